@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/UiServices.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Scripted stand-in for the user: records every message and answers questions and
+// choosers from queues (OK/Cancel or an empty path when a queue runs dry).
+// Constructing one registers it; destroying it unregisters it.
+class FakeUi final : public UiServices
+{
+public:
+    struct Message
+    {
+        std::string text;
+        std::string title;
+        MsgButtons buttons;
+        MsgIcon icon;
+    };
+
+    FakeUi() { SetUi(this); }
+    ~FakeUi() override { SetUi(nullptr); }
+
+    MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                     MsgIcon icon) override
+    {
+        messages.push_back({text, title, buttons, icon});
+        if (buttons == MsgButtons::OK)
+            return MsgAnswer::OK;
+        if (answers.empty())
+            return MsgAnswer::Cancel;
+        MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override { return nextPath(); }
+    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override { return nextPath(); }
+    std::string ChooseFolder(const std::string&, const std::string&) override { return nextPath(); }
+    void Beep() override { ++beeps; }
+    void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+
+    std::vector<Message> messages;
+    std::deque<MsgAnswer> answers;
+    std::deque<std::string> paths;
+    int beeps = 0;
+    int busyDepth = 0;
+
+private:
+    std::string nextPath()
+    {
+        if (paths.empty())
+            return {};
+        std::string p = paths.front();
+        paths.pop_front();
+        return p;
+    }
+};
