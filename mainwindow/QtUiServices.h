@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/UiServices.h"
+
+class QWidget;
+
+// The program's UiServices: Qt message boxes, file dialogs, beep and the wait cursor.
+class QtUiServices final : public UiServices
+{
+public:
+    // Dialogs are parented to the main window once it exists.
+    void SetParentWindow(QWidget* parent) { parentWindow = parent; }
+
+    MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                     MsgIcon icon) override;
+    std::string ChooseOpenFile(const std::string& title, const std::string& startFolder,
+                               const std::string& filter) override;
+    std::string ChooseSaveFile(const std::string& title, const std::string& startFolder,
+                               const std::string& filter) override;
+    std::string ChooseFolder(const std::string& title, const std::string& startFolder) override;
+    void Beep() override;
+    void SetBusy(bool busy) override;
+
+private:
+    QWidget* parentWindow = nullptr;
+};
