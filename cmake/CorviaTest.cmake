@@ -5,6 +5,8 @@ function(corvia_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Fixtures are read from the source tree.
+  target_compile_definitions(${T_NAME} PRIVATE CORVIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} corvia_qttestmain GTest::gtest Qt6::Test)
   else()
@@ -13,5 +15,5 @@ function(corvia_add_test)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;CORVIA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
