@@ -3,7 +3,7 @@
 #include <array>
 
 UserDetailsRecord UserDetails;
-double ChordDiameter = 0.0;
+double ChordDiameter = 6.0; // until PREFS.DAT is read
 std::int32_t CornealModelMode = 0;
 double PrefsSpare1 = 0.0;
 double PrefsSpare2 = 0.0;
@@ -54,7 +54,7 @@ std::size_t UserDetailsRecord::MemberWidth(std::size_t i)
 void ResetPreferences()
 {
     UserDetails = {};
-    ChordDiameter = 0.0;
+    ChordDiameter = 6.0;
     CornealModelMode = 0;
     PrefsSpare1 = PrefsSpare2 = PrefsSpare3 = PrefsSpare4 = 0.0;
     SolutionCount = 0;

@@ -4,7 +4,6 @@ LensRecord CurrentLens;
 FinalSimKRecord FinalSimK;
 InstrumentSimKRecord InstrumentSimK;
 OcularRxPair OcularRx;
-double ChordDiameter = DefaultChordDiameter;
 RigidMatListType RigidMatList;
 SoftMatListType SoftMatList;
 
@@ -14,7 +13,7 @@ void ResetWorkingState()
     FinalSimK = FinalSimKRecord{};
     InstrumentSimK = InstrumentSimKRecord{};
     OcularRx = OcularRxPair{};
-    ChordDiameter = DefaultChordDiameter;
+    ResetPreferences();
     RigidMatList.Clear();
     SoftMatList.Clear();
 }
