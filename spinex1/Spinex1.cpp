@@ -800,10 +800,12 @@ void Spinex1::TextFocusGained()
 
 void Spinex1::ArrowPressed(double y)
 {
-    // The press takes the focus into the text field; typed text is committed
-    // first, as when the field is left.
-    if (txtNum->hasFocus())
-        LeaveTextField();
+    // The press takes the focus into the text field. Text the user typed is
+    // committed first, as when the field is left, so the step starts from it.
+    if (txtNum->hasFocus()) {
+        if (txtNum->isModified())
+            LeaveTextField();
+    }
     else
         txtNum->setFocus(Qt::MouseFocusReason);
     const float half = static_cast<float>(std::round(static_cast<double>(spbUpDown->height()))) / 2.0f;
