@@ -137,7 +137,7 @@ protected:
         if (!m_owner || event->reason() == Qt::ActiveWindowFocusReason
             || event->reason() == Qt::PopupFocusReason)
             return;
-        m_owner->TextFocusLost(true);
+        m_owner->TextFocusLost();
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -355,7 +355,8 @@ void Spinex1::CreateSettings()
     m_increment = 0.0;
     m_decimalPlaces = 0;
     m_signed = false;
-    SetSpinButtonVisible(true);
+    m_spinButtonVisible = true;
+    LayOut();
     m_propertiesLoaded = true;
     ShowValue();
     m_spinDirection = 0;
@@ -784,7 +785,7 @@ bool Spinex1::LeaveTextField()
     return true;
 }
 
-void Spinex1::TextFocusLost(bool)
+void Spinex1::TextFocusLost()
 {
     if (!LeaveTextField()) {
         txtNum->setFocus(Qt::OtherFocusReason);

@@ -255,7 +255,7 @@ private:
     void Message(const QString& text, const QString& title);
     void Notify(const QString& name);
     // Text field events.
-    void TextFocusLost(bool leavesControl);
+    void TextFocusLost();
     bool LeaveTextField(); // Validate, commit, show; false when the host cancelled
     void TextFocusGained();
     // Arrow pair notifications.

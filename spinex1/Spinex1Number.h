@@ -12,9 +12,9 @@ namespace spinex1 {
 // sign, digits with at most one '.', an optional exponent ("E"/"e", sign,
 // digits); reading stops at the first character that does not fit. "&H" and
 // "&O" start a hexadecimal or octal integer (signed 16-bit when it fits in 16
-// bits, signed 32-bit when it fits in 32). No leading number reads as 0. A number too large
-// for a double reads as +/- infinity, so a caller's range test refuses it;
-// the result is never NaN.
+// bits, signed 32-bit when it fits in 32). No leading number reads as 0.
+// A number too large for a double reads as +/- infinity, so a caller's range
+// test refuses it; the result is never NaN.
 double ReadLeadingNumber(const QString& text);
 
 // The typed text with every character after the first that equals decimalSep
