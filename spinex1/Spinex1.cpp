@@ -327,7 +327,9 @@ Spinex1::Spinex1(QWidget* parent) : QWidget(parent)
     connect(txtNum, &QLineEdit::textChanged, this, &Spinex1::Change);
     ApplyColours();
     resize(sizeHint());
-    LayOut();
+    // A control made in code starts with the defaults of a new field; a stored
+    // field's bag can still be read over them.
+    CreateSettings();
 }
 
 Spinex1::~Spinex1()

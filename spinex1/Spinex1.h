@@ -3,8 +3,8 @@
 //
 // The number (Value) is the truth; the text field only shows it. Typed text
 // becomes the number when the field loses the focus; the arrows step it by
-// Increment. Hosts create the control, then call CreateSettings() for a new
-// field or ReadSettings(bag) with the field's stored settings.
+// Increment. A new control holds the defaults of a new field; hosts read a
+// stored field's settings with ReadSettings(bag).
 #pragma once
 
 #include <QFont>

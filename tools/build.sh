@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures (once) and builds everything in build/.
+# Configures and builds everything in build/. Configuring every time picks up folders
+# that have just gained a CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
