@@ -6,6 +6,9 @@ InstrumentSimKRecord InstrumentSimK;
 OcularRxPair OcularRx;
 RigidMatListType RigidMatList;
 SoftMatListType SoftMatList;
+PatientRecord CurrentPatient;
+ExamRecord CurrentExam;
+std::string ExamFilesDir;
 
 void ResetWorkingState()
 {
@@ -16,4 +19,8 @@ void ResetWorkingState()
     ResetPreferences();
     RigidMatList.Clear();
     SoftMatList.Clear();
+    CurrentPatient = PatientRecord{};
+    CurrentExam = ExamRecord{};
+    ExamFilesDir.clear();
+    ExamListPosition = 0;
 }

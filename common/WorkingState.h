@@ -4,9 +4,13 @@
 #include "common/InstrumentSimK.h"
 #include "common/LensRecord.h"
 #include "common/OcularRx.h"
+#include "common/PatientRecord.h"
+#include "common/ExamRecord.h"
 #include "common/Preferences.h"
 #include "common/RigidMat.h"
 #include "common/SoftMat.h"
+
+#include <string>
 
 // The working state shared by every window: one instance each for the whole run.
 extern LensRecord CurrentLens;              // the lens shown or being fitted
@@ -15,6 +19,9 @@ extern InstrumentSimKRecord InstrumentSimK; // the instrument's own values for t
 extern OcularRxPair OcularRx;               // spectacle prescription at the eye, per eye
 extern RigidMatListType RigidMatList;       // short list of the rigid materials
 extern SoftMatListType SoftMatList;         // short list of the soft materials
+extern PatientRecord CurrentPatient;        // the patient the main window shows
+extern ExamRecord CurrentExam;              // the exam shown; its IsLeftEye is the current eye
+extern std::string ExamFilesDir;            // exam-file folder of the open database
 
 // The preferences (ChordDiameter and the rest) live in Preferences.h.
 
