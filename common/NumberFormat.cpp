@@ -1,8 +1,8 @@
 #include "common/NumberFormat.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -42,10 +42,15 @@ double Val(std::string_view text)
         if (expDigits)
             num += ex;
     }
-    // strtod in the C locale: the program never changes LC_NUMERIC away from "C".
-    double v = std::strtod(num.c_str(), nullptr);
-    if (!std::isfinite(v))
+    // from_chars reads with a point whatever the process locale says
+    const char* first = num.data();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto [end, ec] = std::from_chars(first, num.data() + num.size(), v);
+    if (ec != std::errc() || !std::isfinite(v))
         return 0.0; // too large for a Double
+    (void)end;
     return v;
 }
 
@@ -56,7 +61,8 @@ namespace {
 void DecimalParts(double value, int decimals, std::string& intPart, std::string& fracPart)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
+    *res.ptr = '\0';
     // buf: d.ddddddddddddddde[+-]XX
     std::string mant;
     mant += buf[0];
@@ -191,8 +197,8 @@ std::string GeneralNumber(double value)
     if (value == 0)
         return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s = buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string s(buf, res.ptr);
     for (char& ch : s)
         if (ch == 'e')
             ch = 'E';

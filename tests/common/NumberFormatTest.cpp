@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <limits>
 
 TEST(Val, ReadsTheNumberAtTheStartOfTheText)
@@ -85,4 +88,45 @@ TEST(CheckedMath, RaisesOneErrorTypeInsteadOfNanOrInfinity)
     EXPECT_EQ(CheckedRoundToInt(2.5), 2);
     EXPECT_THROW(CheckedRoundToInt(1e12), ArithError);
     EXPECT_THROW(Checked(std::numeric_limits<double>::infinity()), ArithError);
+}
+
+namespace {
+
+// Switches the process to a decimal-comma locale for one test, if the machine has one.
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        saved_ = std::setlocale(LC_ALL, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+            if (std::setlocale(LC_ALL, name)) {
+                active_ = true;
+                break;
+            }
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    bool Active() const { return active_; }
+
+private:
+    std::string saved_;
+    bool active_ = false;
+};
+
+} // namespace
+
+TEST(NumberFormat, DecimalPointWhateverTheLocale)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<CommaLocale> comma;
+        if (pass == 1) {
+            comma = std::make_unique<CommaLocale>();
+            if (!comma->Active())
+                GTEST_SKIP() << "no decimal-comma locale installed";
+        }
+        EXPECT_DOUBLE_EQ(Val("7.85"), 7.85);
+        EXPECT_DOUBLE_EQ(Val("7,85"), 7.0);
+        EXPECT_EQ(Format(7.85, "#0.00"), "7.85");
+        EXPECT_EQ(GeneralNumber(-2.25), "-2.25");
+    }
 }

@@ -1,0 +1,32 @@
+// Stand-ins for the design families whose evaluators are not built yet: each answers as a
+// failed evaluation does, so a lens of such a code never shows a made-up surface.
+// Remove an entry here when its family's own implementation is added.
+
+#include "engine/DesignSags.h"
+
+#include "common/CheckedMath.h"
+
+double PolyPeripherySag(const BackSurface&, double)
+{
+    throw ArithError("polynomial periphery not available");
+}
+
+bool SetTempProgEccSurface(BackSurface&, double, double, double, double)
+{
+    throw ArithError("temporary progressive-eccentricity surface not available");
+}
+
+double NimbraSagAtChord(double)
+{
+    throw ArithError("no aspheric-back profile set");
+}
+
+bool ArcadyneBackSag(const BackSurface&, double, double&)
+{
+    return false;
+}
+
+bool SetArcadyneBackSurface(BackSurface&, double, double, double, double, int32_t, double, double, bool, double)
+{
+    return false;
+}
