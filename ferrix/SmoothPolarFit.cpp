@@ -649,7 +649,8 @@ int PolarFitter::SmoothingStage()
                             H(3) = b * COSI(2, j);
                             j1 = j + 3;
                         } else {
-                            // as published: these overwrite the second B-spline's terms
+                            // Dierckx assigns here rather than adds to the second
+                            // B-spline's terms; kept so the smoothing matches his
                             H(1) += b;
                             H(2) = b * COSI(1, j) * ratio_;
                             H(3) = b * COSI(2, j) * ratio_;

@@ -272,16 +272,27 @@ TEST(PolarFit, SuccessMeetsSmoothingFactorAndKnotsStayInLimits)
     }
 }
 
-TEST(PolarFit, CentreValueIsTheSameFromEveryDirection)
+// Continuity at the centre: one value from every direction, and slopes that
+// are opposite on opposite sides (the centre conditions tie the first u-rows
+// to splines of R cos v and R sin v, which are odd under a half turn because
+// every v-knot has its partner half a turn away).
+TEST(PolarFit, CentreIsContinuousFromEveryDirection)
 {
     Cornea toric{7.8, 7.5, 0.8, 0.75, 0.4};
-    PointSet set = Grid50([&](double x, double y) { return Height(toric, x, y); }, 400.0);
+    auto f = [&](double x, double y) { return Height(toric, x, y) + 0.05 * x - 0.03 * y; };
+    PointSet set = Grid50(f, 400.0);
     ASSERT_EQ(Fit(set, 5.2, 2.5).result, 1);
     const double centre = Eval(0.0, 0.0);
     EXPECT_NEAR(centre, 0.0, 3.0 * std::sqrt(2.5 / KeptPoints(set, 5.2)) / 400.0);
+    const double step = 1e-5;
     for (int k = 0; k < 16; ++k) {
-        const double a = -Pi + k * Pi / 8;
+        const double a = -Pi + k * Pi / 8 + 0.05;
         EXPECT_NEAR(Eval(1e-12 * std::cos(a), 1e-12 * std::sin(a)), centre, 1e-12);
+        const double slope = (Eval(step * std::cos(a), step * std::sin(a)) - centre) / step;
+        const double opposite = (Eval(-step * std::cos(a), -step * std::sin(a)) - centre) / step;
+        EXPECT_GT(std::abs(slope), 0.01);   // the tilt is there to be seen
+        // what is left is the second-order term, step * curvature (< 0.2 / mm)
+        EXPECT_NEAR(slope + opposite, 0.0, step * 0.2 * 2);
     }
 }
 
