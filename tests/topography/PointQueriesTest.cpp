@@ -1,5 +1,6 @@
 #include "TopographyTestSupport.h"
 #include "topography/CorneaFit.h"
+#include "topography/MedmontReader.h"
 #include "topography/PointQueries.h"
 
 #include <cmath>
@@ -65,4 +66,47 @@ TEST_F(PointQueries, NoUsableFitGivesHeightZero)
     ASSERT_FALSE(m.AnalysisOK);
     EXPECT_EQ(CornealHeightAt(1, 1), 0);
     EXPECT_EQ(MeanSagAlongFlatMeridian(2), 0);
+}
+
+TEST_F(PointQueries, SymmetricLensOnASymmetricCorneaSettlesToNoTilt)
+{
+    CurrentLens = ToricLens(8.0, 8.0);  // rotationally symmetric, 9.6 mm
+    KnownCornea sphere;
+    WriteMedmontExport(FilePath("s.mxf"), sphere);
+    ReadMedmontGrids(FilePath("s.mxf"));
+    const CorneaModelState& m = CorneaModel;
+    ASSERT_TRUE(m.AnalysisOK);
+    EXPECT_EQ(m.AnalysisZone, 4.8);  // half the lens's total diameter
+    EXPECT_NEAR(m.RotationAxis.x, 0, 1e-3);
+    EXPECT_NEAR(m.RotationAxis.y, 0, 1e-3);
+    EXPECT_NEAR(m.RotationAxis.z, 1, 1e-6);
+    for (double a = 0; a < 3.1416; a += 0.5)
+        EXPECT_NEAR(LensCorneaImbalance(std::cos(a), std::sin(a), 0.8), 0, 2e-3) << a;
+}
+
+TEST_F(PointQueries, SettlingLevelsATiltedCorneaWithoutALens)
+{
+    KnownCornea tilted;
+    tilted.P = 0.8;
+    tilted.TiltDegrees = 5;
+    tilted.TiltToward = 120;
+    WriteMedmontExport(FilePath("t.mxf"), tilted);
+    ReadMedmontGrids(FilePath("t.mxf"));
+    ASSERT_TRUE(CorneaModel.AnalysisOK);
+    // An unset lens has sag 0: the gap is the cornea's own asymmetry, which is gone.
+    for (double a = 0; a < 3.1416; a += 0.5)
+        EXPECT_NEAR(LensCorneaImbalance(std::cos(a), std::sin(a), 0.8), 0, 2e-3) << a;
+}
+
+TEST_F(PointQueries, SettlingDoesNothingWhileTheModelIsNotUsable)
+{
+    CorneaModelState& m = CorneaModel;
+    m.AnalysisOK = false;
+    m.AnalysisZone = 3;
+    m.RotationAxis = {0.1, 0, 0.99};
+    CurrentLens = ToricLens(8.0, 8.0);
+    SettleLensTilt();
+    SettleLensTiltAlongFlatAxis();
+    EXPECT_EQ(m.AnalysisZone, 3);
+    EXPECT_EQ(m.RotationAxis.x, 0.1);
 }

@@ -170,3 +170,32 @@ void WriteOculusPair(const std::string& path, const KnownCornea& cornea, int rin
             crv << line << "\r\n";
         }
 }
+
+RingGridData MakeRings(const KnownCornea& cornea, int meridians, float ringCount, double spacing, float noHeight)
+{
+    RingGridData rings;
+    rings.RingCount = ringCount;
+    rings.MeridianCount = meridians;
+    const int last = static_cast<int>(std::nearbyint(ringCount));
+    const std::size_t size = static_cast<std::size_t>(meridians) * static_cast<std::size_t>(last + 1);
+    rings.AxialPower.assign(size, 0);
+    rings.TangentialPower.assign(size, 0);
+    rings.Height.assign(size, 0);
+    rings.Distance.assign(size, 0);
+    for (int j = 0; j <= last; ++j)
+        for (int i = 0; i < meridians; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i) + static_cast<std::size_t>(meridians) * static_cast<std::size_t>(j);
+            const double d = spacing * j, a = 2 * Pi * i / meridians;
+            const double x = d * std::cos(a), y = d * std::sin(a);
+            rings.Distance[k] = static_cast<float>(d);
+            double z = 0, axial = 0, tangential = 0;
+            if (cornea.HeightAt(x, y, z) && cornea.RadiiAt(x, y, axial, tangential)) {
+                rings.Height[k] = static_cast<float>(z);
+                rings.AxialPower[k] = static_cast<float>(337.5 / axial);
+                rings.TangentialPower[k] = static_cast<float>(337.5 / tangential);
+            } else {
+                rings.Height[k] = noHeight;
+            }
+        }
+    return rings;
+}

@@ -2,6 +2,8 @@
 // the true answer. Heights are 0 at the apex and negative outwards (mm).
 #pragma once
 
+#include "import/formats/RingGridData.h"
+
 #include <set>
 #include <string>
 #include <utility>
@@ -37,3 +39,9 @@ void WriteMedmontExport(const std::string& path, const KnownCornea& cornea,
 // Writes the Oculus pair path + ".COR" and path + ".CRV": 100 meridians 3.6 degrees apart,
 // `rings` points each at 0.1 mm steps, the .CRV columns radii in mm.
 void WriteOculusPair(const std::string& path, const KnownCornea& cornea, int rings = 61);
+
+// Ring arrays of the cornea: `meridians` meridians counter-clockwise from +x, rings 0 to
+// round(ringCount) `spacing` mm apart; powers 337.5 / radius, 0 and height 0 where there
+// is no data (or `noHeight` when given, as Zeiss marks it).
+RingGridData MakeRings(const KnownCornea& cornea, int meridians, float ringCount, double spacing,
+                       float noHeight = 0);
