@@ -343,12 +343,6 @@ EllipsoidCap InitialCap(const std::vector<WeightedPoint>& points)
     return cap;
 }
 
-double SurfaceResidual(const EllipsoidCap& cap, const Eigen::Vector3d& point)
-{
-    const State s = ToState(cap);
-    return Residual(Place(s.Theta, s.Base), point);
-}
-
 EllipsoidFitResult FitEllipsoidCap(const std::vector<WeightedPoint>& points)
 {
     EllipsoidFitResult result;

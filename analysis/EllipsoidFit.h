@@ -47,10 +47,6 @@ std::vector<WeightedPoint> UsablePoints(const double* xyz, std::size_t stride, c
 // towards their centroid; a typical cornea at the highest point when that fails.
 EllipsoidCap InitialCap(const std::vector<WeightedPoint>& points);
 
-// Distance-like residual of a point from the cap's surface: the surface
-// equation divided by the length of its gradient (0 on the surface).
-double SurfaceResidual(const EllipsoidCap& cap, const Eigen::Vector3d& point);
-
 // Levenberg-Marquardt from the initial cap, first with the axis held, then
 // free. Converged needs k1, k2 and q above 0.
 EllipsoidFitResult FitEllipsoidCap(const std::vector<WeightedPoint>& points);
