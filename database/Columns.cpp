@@ -433,7 +433,8 @@ const std::vector<Column<SoftMat>>& SoftMatColumns()
 
 std::string HvidToText(double hvid)
 {
-    return std::isfinite(hvid) ? GeneralNumber(hvid) : std::string();
+    // QString::number ignores every locale setting; printf-style formatting would not.
+    return std::isfinite(hvid) ? QString::number(hvid, 'g', 15).toStdString() : std::string();
 }
 
 bool HvidFromText(const std::string& text, double& hvid)

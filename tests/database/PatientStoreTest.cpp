@@ -6,6 +6,9 @@
 
 #include <QLocale>
 
+#include <clocale>
+#include <iostream>
+
 #include <regex>
 #include <set>
 
@@ -272,11 +275,16 @@ TEST_F(PatientStoreTest, HvidDefaultsTo11Point8WhenMissingOrNotPositive)
 TEST_F(PatientStoreTest, LeftHvidIsStoredInTheCLocaleUnderADecimalCommaLocale)
 {
     const QLocale old;
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.utf8") != nullptr;
     PatientRecord p = Created("H-2");
     p.lt_hvid = 11.25;
     const bool saved = DBSave(p, false);
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
     QLocale::setDefault(old);
+    if (!german)
+        std::cout << "de_DE.utf8 is not installed; only Qt's locale was German\n";
     ASSERT_TRUE(saved);
     EXPECT_EQ(One("SELECT lt_va_notes FROM Patient WHERE id = ?", {p.id}).toString(), "11.25");
     EXPECT_EQ(p.lt_hvid, 11.25);
