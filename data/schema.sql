@@ -326,19 +326,35 @@ CREATE TABLE soft_mat (
 
 -- The rigid materials the program asks for by name. The laboratory's own figures
 -- (Dk, hardness, classes, batches) are entered through the material windows.
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('Brevan RV', 'Lab', 1.47, 1, 'Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('Brevan TX', 'Lab', 1.47, 1, 'Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('Brevan TX2', 'Lab', 1.47, 1, 'Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('Brevan PL', 'Lab', 1.47, 1, 'Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('Nimbra I', 'Lab', 1.47, 1, 'Ice Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('Nimbra II', 'Lab', 1.47, 1, 'Ice Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('KT92', 'Lab', 1.47, 1, 'Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
-INSERT INTO Rigid_mat (mat_name, supplier, ref_index, num_tints, tint1, lot_start_date, dbl1, dbl2, dbl3, dbl4)
-  VALUES ('KT210', 'Lab', 1.47, 1, 'Blue', '1900-01-01 00:00:00', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('Brevan RV', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('Brevan TX', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('Brevan TX2', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('Brevan PL', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('Nimbra I', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Ice Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('Nimbra II', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Ice Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('KT92', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);
+INSERT INTO Rigid_mat (mat_name, supplier, ref_index, dk_cgs, dk_fatt, specific_gravity, water_absorb, hardness,
+    bsi_class, iso_class, lot_start_date, min_tks, num_tints, tint1, tint2, tint3, tint4, tint5, tint6, tint7,
+    tint8, tint9, tint10, comments, dbl1, dbl2, dbl3, dbl4)
+  VALUES ('KT210', 'Lab', 1.47, 0, 0, 0, 0, '', '', '', '1900-01-01 00:00:00', 0, 1, 'Blue', '', '', '', '', '', '', '', '', '', '', 0, 0, 0, 0);

@@ -4,7 +4,7 @@
 #include "common/FixedText.h"
 #include "database/Columns.h"
 #include "database/DatabaseFile.h"
-#include "database/LensMaterials.h"
+#include "catalogue/MaterialStore.h"
 #include "database/PatientTreeSync.h"
 
 #include <QSqlError>
@@ -53,11 +53,11 @@ bool LoadLens(int32_t lensId, LensRecord& lens)
     q.finish();
 
     if (read.is_rigid_lens) {
-        if (!MaterialFinder().DBFindRigidMatByID(read.mat_id, read.rigid_material) &&
-            MaterialFinder().TryFindRigidMatByName("Brevan RV", read.rigid_material))
+        if (!DBFindRigidMatByID(read.mat_id, read.rigid_material) &&
+            TryFindRigidMatByName("Brevan RV", read.rigid_material))
             read.tint = "Blue";
     } else {
-        MaterialFinder().DBFindSoftMatByID(read.mat_id, read.soft_material);
+        DBFindSoftMatByID(read.mat_id, read.soft_material);
     }
     lens = read;
     return true;

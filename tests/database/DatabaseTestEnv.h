@@ -4,7 +4,6 @@
 #include "catalogue/ProgramFolder.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
-#include "database/LensMaterials.h"
 #include "database/PatientTreeSync.h"
 
 #include <QByteArray>
@@ -76,7 +75,6 @@ protected:
     {
         CloseDatabase();
         SetPatientTreeSync(nullptr);
-        SetMaterialFinder(nullptr);
         ResetWorkingState();
         qputenv("CORVIA_HOME", m_oldHome);
         qputenv("XDG_CONFIG_HOME", m_oldConfig);

@@ -1,6 +1,7 @@
 #include "DatabaseTestEnv.h"
 
 #include "database/Columns.h"
+#include "catalogue/MaterialStore.h"
 #include "database/LensStore.h"
 
 #include <cmath>
@@ -40,13 +41,6 @@ const void* MemberOf(const LensRecord& lens, const char* column)
     return nullptr;
 }
 
-class FixedFinder final : public LensMaterialFinder
-{
-public:
-    bool DBFindRigidMatByID(int32_t, RigidMat&) override { return false; }
-    bool DBFindSoftMatByID(int32_t, SoftMat&) override { return false; }
-    bool TryFindRigidMatByName(const std::string&, RigidMat&) override { return false; }
-};
 } // namespace
 
 class LensStoreTest : public DatabaseTest
@@ -271,8 +265,12 @@ TEST_F(LensStoreTest, RigidLensGetsItsMaterialOrBrevanRVInBlue)
 
 TEST_F(LensStoreTest, SoftLensGetsItsSoftMaterialOnly)
 {
-    Sql("INSERT INTO soft_mat (mat_name, wet_ref_index, uv_block) VALUES (?, ?, ?)", {"Hydra 55", 1.40, -1});
-    const int32_t soft = One("SELECT mat_id FROM soft_mat WHERE mat_name = ?", {"Hydra 55"}).toInt();
+    SoftMat hydra;
+    hydra.mat_name = "Hydra 55";
+    hydra.wet_ref_index = 1.40;
+    hydra.uv_block = true;
+    const int32_t soft = DBAddSoftMat(hydra);
+    ASSERT_GT(soft, 0);
     LensRecord lens;
     lens.is_rigid_lens = false;
     lens.mat_id = soft;
@@ -284,21 +282,6 @@ TEST_F(LensStoreTest, SoftLensGetsItsSoftMaterialOnly)
     EXPECT_EQ(got.soft_material.wet_ref_index, 1.40);
     EXPECT_TRUE(got.soft_material.uv_block);
     EXPECT_TRUE(got.rigid_material.mat_name.IsBlank());
-}
-
-TEST_F(LensStoreTest, ARegisteredMaterialFinderIsUsed)
-{
-    FixedFinder none;
-    SetMaterialFinder(&none);
-    LensRecord lens;
-    lens.is_rigid_lens = true;
-    lens.mat_id = MatId("Nimbra I");
-    lens.tint = "Ice Blue";
-    ASSERT_TRUE(SaveLens(lens));
-    LensRecord got;
-    ASSERT_TRUE(LoadLens(lens.id, got));
-    EXPECT_TRUE(got.rigid_material.mat_name.IsBlank());
-    EXPECT_EQ(got.tint.Trimmed(), "Ice Blue");
 }
 
 TEST_F(LensStoreTest, CopyAddsALensUnderTheSameExam)
@@ -350,4 +333,17 @@ TEST_F(LensStoreTest, CopyOfAMidnightLensAndOfAMissingLens)
     EXPECT_FALSE(CopyLens(1, 4242));
     EXPECT_EQ(Count("Lens"), 2);
     EXPECT_EQ(tree.calls.size(), 1u);
+}
+
+TEST_F(LensStoreTest, ShippedMaterialsLoadIntoTheListsAndByName)
+{
+    FakeUi ui;
+    LoadRigidMatList();
+    EXPECT_GT(FindRigidMatIndex("Brevan RV"), 0);
+    EXPECT_GT(FindRigidMatIndex("Nimbra I"), 0);
+    RigidMat brevan;
+    ASSERT_TRUE(TryFindRigidMatByName("Brevan RV", brevan));
+    EXPECT_EQ(brevan.tint1.Trimmed(), "Blue");
+    EXPECT_EQ(brevan.ref_index, 1.47);
+    EXPECT_TRUE(ui.messages.empty());
 }
