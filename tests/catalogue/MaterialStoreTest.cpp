@@ -1,4 +1,5 @@
 #include "catalogue/MaterialStore.h"
+#include "database/DatabaseFile.h"
 
 #include "FakeUi.h"
 #include "common/WorkingState.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -19,38 +22,6 @@
 
 namespace
 {
-// Statements of the schema file: "--" comments dropped, ";" outside quotes ends one.
-QStringList Statements(const QString& text)
-{
-    QStringList out;
-    QString current;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (quote.isNull() && ch == '-' && i + 1 < text.size() && text[i + 1] == '-') {
-            while (i < text.size() && text[i] != '\n')
-                ++i;
-            current += '\n';
-            continue;
-        }
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == '\'' || ch == '"') {
-            quote = ch;
-        } else if (ch == ';') {
-            if (!current.trimmed().isEmpty())
-                out << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += ch;
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
-
 Date MakeDate(int y, int m, int d)
 {
     Date out;
@@ -130,17 +101,18 @@ void ExpectSameRigid(const RigidMat& expected, const RigidMat& actual)
 class MaterialStoreTest : public ::testing::Test
 {
 protected:
+    QTemporaryDir folder;
     void SetUp() override
     {
         ResetWorkingState();
         {
+            const QString file = folder.filePath("materials.mdb");
+            QString error;
+            ASSERT_TRUE(MakeDatabaseFromSchema(QStringLiteral(CORVIA_SOURCE_DIR) + "/data/schema.sql", file, error))
+                << error.toStdString();
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "DBConnection");
-            db.setDatabaseName(":memory:");
+            db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
-            QFile schema(QStringLiteral(CORVIA_SOURCE_DIR) + "/data/schema.sql");
-            ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-            for (const QString& sql : Statements(QString::fromUtf8(schema.readAll())))
-                Exec(sql);
         }
         // Each test starts from materials it made itself.
         Exec("DELETE FROM Rigid_mat");
