@@ -1,6 +1,7 @@
 #include "catalogue/MaterialStore.h"
 
 #include "common/NumberFormat.h"
+#include "database/StoredValues.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 
@@ -60,46 +61,6 @@ QSqlQuery Run(const QString& sql, const std::vector<QVariant>& values)
     return q;
 }
 
-// Stored numbers may come back as text; only a whole C-locale number counts.
-bool NumberOf(const QVariant& value, double& out)
-{
-    bool ok = false;
-    double d = 0;
-    if (value.metaType().id() == QMetaType::QString)
-        d = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-    else
-        d = value.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    out = d;
-    return true;
-}
-
-QString DateToStored(const Date& d)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
-    return QString::fromLatin1(buf);
-}
-
-bool DateFromStored(const QVariant& value, Date& out)
-{
-    if (value.metaType().id() != QMetaType::QString) {
-        double serial = 0; // a day number, as older files keep dates
-        return NumberOf(value, serial) && Date::FromSerial(serial, out);
-    }
-    const std::string s = Text(value.toString().trimmed());
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, used = 0;
-    char sep = 0;
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &se, &used);
-    if (n == 3 && s.size() == 10)
-        return Date::Make(y, mo, d, 0, 0, 0, out);
-    if (n == 7 && (sep == ' ' || sep == 'T') && static_cast<std::size_t>(used) == s.size())
-        return Date::Make(y, mo, d, h, mi, se, out);
-    return false;
-}
-
 // Reads the columns of one row by name; an empty or unreadable value is a failure.
 class RowReader
 {
@@ -112,7 +73,7 @@ public:
     int32_t Long(const char* column) const
     {
         double d = 0;
-        if (!NumberOf(Value(column), d))
+        if (!StoredNumberOf(Value(column), d))
             throw Unreadable(column);
         d = RoundHalfEven(d);
         if (d < -2147483648.0 || d > 2147483647.0)
@@ -122,7 +83,7 @@ public:
     double Double(const char* column) const
     {
         double d = 0;
-        if (!NumberOf(Value(column), d))
+        if (!StoredNumberOf(Value(column), d))
             throw Unreadable(column);
         return d;
     }

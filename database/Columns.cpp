@@ -1,5 +1,7 @@
 #include "database/Columns.h"
 
+#include "database/StoredValues.h"
+
 #include "common/NumberFormat.h"
 
 #include <QLocale>
@@ -9,17 +11,6 @@
 
 namespace
 {
-// Stored numbers: C locale, no group separators ("1,234" is not a number here).
-const QLocale& StoredNumberLocale()
-{
-    static const QLocale locale = [] {
-        QLocale l = QLocale::c();
-        l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        return l;
-    }();
-    return locale;
-}
-
 template <std::size_t N>
 void SetFixed(void* member, const std::string& s)
 {
@@ -58,28 +49,6 @@ std::string GetText(int width, const void* member)
     }
 }
 
-// A stored number: a numeric value, or a text holding a C-locale number and nothing else.
-bool NumberOf(const QVariant& value, double& out)
-{
-    if (value.isNull() || !value.isValid())
-        return false;
-    bool ok = false;
-    double d = 0;
-    switch (value.metaType().id()) {
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        d = StoredNumberLocale().toDouble(value.toString().trimmed(), &ok);
-        break;
-    default:
-        d = value.toDouble(&ok);
-        break;
-    }
-    if (!ok || !std::isfinite(d))
-        return false;
-    out = d;
-    return true;
-}
-
 template <class R>
 Column<R> Col(std::string name, ColumnKind kind, int width, std::function<void*(R&)> member)
 {
@@ -96,35 +65,6 @@ void AddList(std::vector<Column<R>>& cols, const std::string& name, std::functio
 }
 } // namespace
 
-QString DateToStored(const Date& d)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour,
-                  d.minute, d.second);
-    return QString::fromLatin1(buf);
-}
-
-bool DateFromStored(const QVariant& value, Date& out)
-{
-    if (value.isNull() || !value.isValid())
-        return false;
-    if (value.metaType().id() != QMetaType::QString) {
-        // A date kept as a day number, as older files hold them.
-        double serial = 0;
-        return NumberOf(value, serial) && Date::FromSerial(serial, out);
-    }
-    const std::string s = value.toString().trimmed().toStdString();
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-    char sep = 0;
-    int used = 0;
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &se, &used);
-    if (n == 3 && s.size() == 10)
-        return Date::Make(y, mo, d, 0, 0, 0, out);
-    if (n == 7 && (sep == ' ' || sep == 'T') && static_cast<std::size_t>(used) == s.size())
-        return Date::Make(y, mo, d, h, mi, se, out);
-    return false;
-}
-
 bool ReadColumnValue(const QVariant& value, ColumnKind kind, int width, void* member)
 {
     if (value.isNull() || !value.isValid())
@@ -132,7 +72,7 @@ bool ReadColumnValue(const QVariant& value, ColumnKind kind, int width, void* me
     double d = 0;
     switch (kind) {
     case ColumnKind::Long:
-        if (!NumberOf(value, d))
+        if (!StoredNumberOf(value, d))
             return false;
         d = RoundHalfEven(d);
         if (d < -2147483648.0 || d > 2147483647.0)
@@ -140,12 +80,12 @@ bool ReadColumnValue(const QVariant& value, ColumnKind kind, int width, void* me
         *static_cast<int32_t*>(member) = static_cast<int32_t>(d);
         return true;
     case ColumnKind::Double:
-        if (!NumberOf(value, d))
+        if (!StoredNumberOf(value, d))
             return false;
         *static_cast<double*>(member) = d;
         return true;
     case ColumnKind::Flag:
-        if (!NumberOf(value, d))
+        if (!StoredNumberOf(value, d))
             return false;
         *static_cast<bool*>(member) = d != 0;
         return true;
@@ -440,15 +380,7 @@ std::string HvidToText(double hvid)
 bool HvidFromText(const std::string& text, double& hvid)
 {
     QString t = QString::fromStdString(text).trimmed();
-    bool ok = false;
-    double d = StoredNumberLocale().toDouble(t, &ok);
-    if (!ok && !t.contains('.') && t.count(',') == 1) {
-        // Written by an older save under a decimal-comma locale.
-        t.replace(',', '.');
-        d = StoredNumberLocale().toDouble(t, &ok);
-    }
-    if (!ok || !std::isfinite(d))
-        return false;
-    hvid = d;
-    return true;
+    if (!t.contains('.') && t.count(',') == 1)
+        t.replace(',', '.'); // written by an older save under a decimal-comma locale
+    return StoredNumberOf(QVariant(t), hvid);
 }

@@ -37,10 +37,6 @@ bool ReadColumnValue(const QVariant& value, ColumnKind kind, int width, void* me
 // at its full length, blank-padded.
 QVariant ColumnValue(ColumnKind kind, int width, const void* member);
 
-// Date <-> the stored text "yyyy-mm-dd hh:mm:ss".
-QString DateToStored(const Date& d);
-bool DateFromStored(const QVariant& value, Date& out);
-
 // Table Lens: the 180 columns in the order the lens is read. CLType is the second column of
 // cl_type: both are written from the member and read into it in this order. id is read,
 // never written.
