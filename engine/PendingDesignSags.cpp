@@ -20,13 +20,3 @@ double NimbraSagAtChord(double)
 {
     throw ArithError("no aspheric-back profile set");
 }
-
-bool ArcadyneBackSag(const BackSurface&, double, double&)
-{
-    return false;
-}
-
-bool SetArcadyneBackSurface(BackSurface&, double, double, double, double, int32_t, double, double, bool, double)
-{
-    return false;
-}
