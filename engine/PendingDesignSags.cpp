@@ -6,16 +6,6 @@
 
 #include "common/CheckedMath.h"
 
-double PolyPeripherySag(const BackSurface&, double)
-{
-    throw ArithError("polynomial periphery not available");
-}
-
-bool SetTempProgEccSurface(BackSurface&, double, double, double, double)
-{
-    throw ArithError("temporary progressive-eccentricity surface not available");
-}
-
 double NimbraSagAtChord(double)
 {
     throw ArithError("no aspheric-back profile set");
