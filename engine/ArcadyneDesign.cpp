@@ -2,7 +2,7 @@
 
 #include "common/CheckedMath.h"
 #include "engine/LensGeometry.h"
-#include "engine/RigidLensStamp.h"
+#include "engine/LensStamp.h"
 #include "engine/SagPrimitives.h"
 
 #include <cmath>
@@ -315,10 +315,15 @@ bool SetArcadyneLens(LensRecord& lens, double BOZR, double OZD, double lift, dou
         }
         const bool fst = fs.front_design_id == 9;
         const char* design = fst ? "Arcadyne A FST" : "Arcadyne A";
-        StampRigidLens(lens, design, fst ? 215 : 208, "Dot Rt", "Lab", "Specified ");
+        const Date now = Date::Now();
+        StampRigidLens(lens, {.code = fst ? 215 : 208,
+                              .name = design,
+                              .supplier = "Lab",
+                              .engrave = "Dot Rt",
+                              .blendDescript = "Specified " + DesignTimeText(now),
+                              .dateFitted = now});
         lens.edge_rad_set = rounding;
         lens.edge_rad = rounding ? edgeRadius : 0;
-        lens.comments = design;
         if (fst) {
             lens.cyl_power = cyl;
             lens.cyl_axis = axis;

@@ -3,7 +3,7 @@
 #include "common/CheckedMath.h"
 #include "common/UiServices.h"
 #include "engine/LensGeometry.h"
-#include "engine/RigidLensStamp.h"
+#include "engine/LensStamp.h"
 #include "engine/SagPrimitives.h"
 #include "engine/StepRounding.h"
 
@@ -49,6 +49,17 @@ void FinishOrthoKFront(LensRecord& lens)
     CalcFrontSurface(lens);
 }
 
+void StampOrthoK(LensRecord& lens, const char* name, LensDesignCode code, const char* supplier)
+{
+    const Date now = Date::Now();
+    StampRigidLens(lens, {.code = code,
+                          .name = name,
+                          .supplier = supplier,
+                          .engrave = "Dot Rt",
+                          .blendDescript = DesignTimeText(now),
+                          .dateFitted = now});
+}
+
 bool SetReferenceOrthoK(LensRecord& lens, double K, double p, double target, double allowance,
                         const OrthoKOffsets& offsets, const char* failure)
 {
@@ -63,8 +74,7 @@ bool SetReferenceOrthoK(LensRecord& lens, double K, double p, double target, dou
         }
         bs.bs_ok = true;
         FinishOrthoKFront(lens);
-        StampRigidLens(lens, "Orthokeratology", 220, "Dot Rt", "Corvia");
-        lens.comments = "Orthokeratology";
+        StampOrthoK(lens, "Orthokeratology", 220, "Corvia");
         bs.back_design = "Orthokeratology";
         return true;
     } catch (const ArithError&) {
@@ -145,8 +155,7 @@ bool FitVeloraOK(LensRecord& lens, const CorneaRecord& cornea, double target, do
             if (bs.r(i) > 15.0)
                 bs.r(i) = 15.0;
         FinishOrthoKFront(lens);
-        StampRigidLens(lens, "Velora OK", 407, "Dot Rt", "Lab");
-        lens.comments = "Velora OK";
+        StampOrthoK(lens, "Velora OK", 407, "Lab");
         bs.back_design = "Velora OK";
         return true;
     } catch (const ArithError&) {
