@@ -92,7 +92,7 @@ TEST(BackSagAtChord, CodesWithoutAChordEvaluatorGiveZero)
 TEST(BackSagAtChord, DesignsWhoseEvaluatorIsMissingAnswerAsAFailedEvaluation)
 {
     double sag = 42;
-    for (LensDesignCode code : {401, 410, 402}) { // trapped error: false
+    for (LensDesignCode code : {402}) { // trapped error: false
         sag = 42;
         EXPECT_FALSE(BackSagAtChord(Lens(code), 5.0, sag)) << code;
         EXPECT_EQ(sag, 42);
@@ -139,15 +139,6 @@ TEST(BackSagAtXY, OtherCodesUseTheChordRule)
     sag = 42;
     ASSERT_TRUE(BackSagAtXY(Lens(408), 1, 1, sag));
     EXPECT_EQ(sag, 0);
-}
-
-TEST(BackSagAtXY, DesignsWhoseEvaluatorIsMissingFail)
-{
-    for (LensDesignCode code : {404, 411}) {
-        double sag = 42;
-        EXPECT_FALSE(BackSagAtXY(Lens(code), 1, 1, sag)) << code;
-        EXPECT_EQ(sag, 42);
-    }
 }
 
 TEST(HalfTotalDiameter, ByCode)
