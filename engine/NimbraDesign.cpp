@@ -10,7 +10,6 @@
 #include "engine/StepRounding.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
