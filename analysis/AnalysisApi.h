@@ -36,22 +36,25 @@ typedef struct RotationRecord {
     unsigned char Block[148];
 } RotationRecord;
 
-/* Fits a spheroid (ellipsoid of revolution: apex, axis tilt, apical radius r0,
- * shape factor p) to n weighted points, minimising the weighted squared
- * distances to its surface. Points with a weight of 0 or less, or with a
- * coordinate that is not finite or of magnitude 1E+20 or more, are left out.
- * `control` (the program passes 10.0) is accepted and not used.
+/* Fits an ellipsoid cap to n weighted points, minimising the weighted squared
+ * distances to its surface: apex, axis (tilt), two apical radii and shape
+ * factors along the principal meridians (a spheroid has both equal). Points
+ * with a weight of 0 or less, or with a coordinate that is not finite or of
+ * magnitude 1E+20 or more, are left out. `control` (the program passes 10.0)
+ * is accepted and not used.
  * Returns 0 on success and fills result[0..26]:
- *   0 r0, 1 p, 2 weighted RMS distance of the points, 3 iterations,
- *   4 points used, 5 zero, 6 and 7 the semi-axis across the axis (r0/sqrt p),
- *   8 the semi-axis along the axis = distance from the centre to the apex (r0/p),
+ *   0 and 1 the apical radii r1 >= r2 along the first and second principal
+ *   axes, 2 weighted RMS distance of the points, 3 iterations, 4 points used,
+ *   5 zero, 6 and 7 the semi-axes along the first and second principal axes,
+ *   8 the semi-axis along the axis = distance from the centre to the apex,
  *   9..17 rotation matrix by rows whose columns are the principal axes, the
  *   third (elements 11, 14, 17) the unit axis from the centre to the apex,
- *   with 0 < az <= 1, 18..20 the centre, 21..23 the apex, 24..26 zero.
+ *   with 0 < az <= 1, 18..20 the centre, 21..23 the apex, 24 and 25 the shape
+ *   factors p1, p2 (1 = sphere) of the two principal meridians, 26 zero.
  * Returns a value above 0 on failure and leaves result untouched:
- *   1 fewer than 7 usable points or a null pointer, 2 the fit did not
- *   converge, 3 the shape factor or the apical radius is not positive,
- *   4 an internal error. */
+ *   1 fewer than 9 usable points or a null pointer, 2 the fit did not
+ *   converge, 3 not an ellipsoid cap facing up (an apical curvature or a shape
+ *   factor not positive, or az not above 0), 4 an internal error. */
 ANALYSIS_API int32_t getEllipsoid(const AnalysisPoint* points, const double* weights,
                                   int32_t n, double* result, double control);
 

@@ -3,9 +3,9 @@
 // library boundary and no NaN or infinity reaches the caller.
 #include "AnalysisApi.h"
 
+#include "EllipsoidFit.h"
 #include "LocalCurvature.h"
 #include "RigidMotion.h"
-#include "SpheroidFit.h"
 #include "SurfaceSpline.h"
 
 #include <Eigen/Geometry>
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 static_assert(std::is_standard_layout_v<AnalysisPoint> && sizeof(AnalysisPoint) == 3 * sizeof(double),
               "points are passed as arrays of three doubles");
@@ -38,34 +39,36 @@ void WritePoint(AnalysisPoint* target, const Eigen::Vector3d& v)
 }
 
 // Result block of a successful fit; false when any value is not finite.
-bool FillEllipsoidResult(const analysis::SpheroidFitResult& fit, int pointsUsed,
+bool FillEllipsoidResult(const analysis::EllipsoidFitResult& fit, int pointsUsed,
                          std::array<double, ResultSize>& out)
 {
-    const analysis::Spheroid& s = fit.Shape;
-    const Eigen::Vector3d axis = s.Axis;
-    // Principal axes: any unit vector across the axis, then the third by cross product.
-    Eigen::Vector3d across = axis.unitOrthogonal();
-    const Eigen::Vector3d third = axis.cross(across);
-    const double alongAxis = s.ApicalRadius / s.ShapeFactor;
-    const double acrossAxis = s.ApicalRadius / std::sqrt(s.ShapeFactor);
-    const Eigen::Vector3d centre = s.Apex - alongAxis * axis;
+    analysis::EllipsoidCap cap = fit.Cap;
+    if (cap.K1 > cap.K2) {
+        // Flatter meridian first, keeping the frame right-handed.
+        std::swap(cap.K1, cap.K2);
+        const Eigen::Vector3d e1 = cap.Frame.col(0);
+        cap.Frame.col(0) = cap.Frame.col(1);
+        cap.Frame.col(1) = -e1;
+    }
+    const double alongAxis = 1 / cap.Q;
+    const Eigen::Vector3d centre = cap.Apex - alongAxis * cap.Axis();
 
     out.fill(0);
-    out[0] = s.ApicalRadius;
-    out[1] = s.ShapeFactor;
+    out[0] = 1 / cap.K1;
+    out[1] = 1 / cap.K2;
     out[2] = fit.RmsDistance;
     out[3] = fit.Iterations;
     out[4] = pointsUsed;
-    out[6] = acrossAxis;
-    out[7] = acrossAxis;
+    out[6] = 1 / std::sqrt(cap.Q * cap.K1);
+    out[7] = 1 / std::sqrt(cap.Q * cap.K2);
     out[8] = alongAxis;
     for (int r = 0; r < 3; ++r) {
-        out[static_cast<std::size_t>(9 + 3 * r)] = across(r);
-        out[static_cast<std::size_t>(10 + 3 * r)] = third(r);
-        out[static_cast<std::size_t>(11 + 3 * r)] = axis(r);
+        for (int c = 0; c < 3; ++c) out[static_cast<std::size_t>(9 + 3 * r + c)] = cap.Frame(r, c);
         out[static_cast<std::size_t>(18 + r)] = centre(r);
-        out[static_cast<std::size_t>(21 + r)] = s.Apex(r);
+        out[static_cast<std::size_t>(21 + r)] = cap.Apex(r);
     }
+    out[24] = cap.Q / cap.K1;
+    out[25] = cap.Q / cap.K2;
     for (double v : out)
         if (!std::isfinite(v)) return false;
     return out[17] > 0 && out[17] <= 1;
@@ -83,7 +86,7 @@ ANALYSIS_API int32_t getEllipsoid(const AnalysisPoint* points, const double* wei
             return static_cast<int32_t>(analysis::FitStatus::TooFewPoints);
         const std::vector<analysis::WeightedPoint> usable =
             analysis::UsablePoints(&points[0].x, 3, weights, n);
-        const analysis::SpheroidFitResult fit = analysis::FitSpheroid(usable);
+        const analysis::EllipsoidFitResult fit = analysis::FitEllipsoidCap(usable);
         if (fit.Status != analysis::FitStatus::Converged) return static_cast<int32_t>(fit.Status);
         std::array<double, ResultSize> out{};
         if (!FillEllipsoidResult(fit, static_cast<int>(usable.size()), out)) return FailInternal;

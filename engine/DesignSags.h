@@ -5,8 +5,7 @@
 #include <cstdint>
 
 // Back-surface evaluators of the aspheric, aspheric-back and polynomial-periphery design
-// families, which the sag dispatch calls by design code. Until a family's own code lands,
-// PendingDesignSags.cpp answers every call as a failed evaluation.
+// families, which the sag dispatch calls by design code; each lives in its family's file.
 
 // Polynomial periphery: sag at semi-chord y. Raises ArithError on failure.
 double PolyPeripherySag(const BackSurface& bs, double y);
@@ -15,9 +14,9 @@ double PolyPeripherySag(const BackSurface& bs, double y);
 // diameter ozd, total diameter td and edge lift (mm). False when no eccentricity exists.
 bool SetTempProgEccSurface(BackSurface& bs, double r, double ozd, double td, double lift);
 
-// Aspheric-back profile: sag at chord diameter c of the current profile. Raises ArithError
-// on failure (also when no profile has been set).
-double NimbraSagAtChord(double c);
+// Aspheric-back profile: sag at chord diameter c of the profile built from this back
+// surface (r(1), r(2), d(1), coeff(1..4)). Raises ArithError on failure.
+double NimbraSagAtChord(const BackSurface& bs, double c);
 
 // Aspheric design: back sag at chord diameter D. False on failure.
 bool ArcadyneBackSag(const BackSurface& bs, double D, double& sag);

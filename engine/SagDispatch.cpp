@@ -32,7 +32,7 @@ bool BackSagAtChord(const LensRecord& lens, double c, double& sag)
             s = PolyPeripherySag(bs, c / 2);
             break;
         case 402:
-            s = NimbraSagAtChord(c);
+            s = NimbraSagAtChord(bs, c);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #include "analysis/AnalysisApi.h"
 
 #include <Eigen/Dense>
+#include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,7 +93,9 @@ TEST_P(SpheroidRecovery, TiltedDecentredSpheroidIsRecovered)
         EXPECT_NEAR(e[static_cast<std::size_t>(18 + k)] + e[8] * e[static_cast<std::size_t>(11 + 3 * k)],
                     c.Apex(k), 1e-6);
     EXPECT_NEAR(e[0], c.R0, 1e-6);
-    EXPECT_NEAR(e[1], c.P, 1e-6);
+    EXPECT_NEAR(e[1], c.R0, 1e-6);
+    EXPECT_NEAR(e[24], c.P, 1e-6);
+    EXPECT_NEAR(e[25], c.P, 1e-6);
     EXPECT_LE(e[17], 1.0);
     EXPECT_NEAR(e[11] * e[11] + e[14] * e[14] + e[17] * e[17], 1.0, 1e-12);
 }
@@ -120,23 +123,64 @@ TEST(Ellipsoid, CentredCorneaGivesAxisZNotAboveOne)
     }
 }
 
-TEST(Ellipsoid, ToricCorneaFitsWithItsAxisAlongItsSymmetry)
+TEST(Ellipsoid, TiltedAstigmaticCapIsRecovered)
 {
-    // Biconic r 7.6 and 7.9, p 0.8: symmetric in x and in y, so the fitted
-    // axis is z and the apical radius lies between the two.
+    // Cap k1 x^2 + k2 y^2 + q s^2 - 2 s = 0 of an ellipsoid with apical radii
+    // 7.9 and 7.6 and q = 0.8 / 7.75, its flat meridian at 30 degrees, tilted
+    // 6 degrees towards 120 degrees, apex at (0.2, -0.3, 0.1).
+    const double k1 = 1 / 7.9, k2 = 1 / 7.6, q = 0.8 / 7.75;
+    const Eigen::Matrix3d turn =
+        (Eigen::AngleAxisd(6 * Degree, Eigen::Vector3d(std::cos(210 * Degree), std::sin(210 * Degree), 0)) *
+         Eigen::AngleAxisd(30 * Degree, Eigen::Vector3d::UnitZ()))
+            .toRotationMatrix();
+    const Eigen::Vector3d apex(0.2, -0.3, 0.1);
+    Sample s;
+    for (int i = -16; i <= 16; ++i)
+        for (int j = -16; j <= 16; ++j) {
+            const double x = 0.25 * i, y = 0.25 * j;
+            if (x * x + y * y > 16) continue;
+            const double depth = (1 - std::sqrt(1 - q * (k1 * x * x + k2 * y * y))) / q;
+            const Eigen::Vector3d p = apex + turn * Eigen::Vector3d(x, y, -depth);
+            s.Points.push_back({p.x(), p.y(), p.z()});
+            s.Weights.push_back(400);
+        }
+    std::array<double, 27> e{};
+    ASSERT_LE(Fit(s, e), 0);
+    const Eigen::Vector3d axis = turn.col(2), flat = turn.col(0);
+    EXPECT_NEAR(e[0], 7.9, 1e-6);
+    EXPECT_NEAR(e[1], 7.6, 1e-6);
+    EXPECT_NEAR(e[24], q * 7.9, 1e-6);
+    EXPECT_NEAR(e[25], q * 7.6, 1e-6);
+    EXPECT_NEAR(e[8], 1 / q, 1e-6);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(e[static_cast<std::size_t>(11 + 3 * k)], axis(k), 1e-6);
+        EXPECT_NEAR(e[static_cast<std::size_t>(21 + k)], apex(k), 1e-6);
+    }
+    // The flat meridian's direction, whichever way round.
+    const double along = e[9] * flat.x() + e[12] * flat.y() + e[15] * flat.z();
+    EXPECT_NEAR(std::fabs(along), 1.0, 1e-9);
+}
+
+TEST(Ellipsoid, AstigmaticCorneaKeepsAnUprightAxis)
+{
+    // A toric cornea (biconic r 7.6 and 7.9, p 0.8) is symmetric in x and in
+    // y, so its axis is z. A spheroid lying on its side fits such a cornea
+    // closely too; the fit must not turn to it.
     auto toric = [](double x, double y) {
         const double cx = 1 / 7.6, cy = 1 / 7.9, p = 0.8;
         const double num = cx * x * x + cy * y * y;
         return -num / (1 + std::sqrt(1 - p * (cx * x) * (cx * x) - p * (cy * y) * (cy * y)));
     };
-    Sample s = OnGrid(toric);
-    std::array<double, 27> e{};
-    ASSERT_LE(Fit(s, e), 0);
-    EXPECT_NEAR(e[11], 0, 1e-6);
-    EXPECT_NEAR(e[14], 0, 1e-6);
-    EXPECT_NEAR(e[17], 1, 1e-9);
-    EXPECT_GT(e[0], 7.6);
-    EXPECT_LT(e[0], 7.9);
+    for (double half : {3.0, 4.5}) {
+        Sample s = OnGrid(toric, half, 30);
+        std::array<double, 27> e{};
+        ASSERT_LE(Fit(s, e), 0) << half;
+        EXPECT_NEAR(e[11], 0, 1e-6) << half;
+        EXPECT_NEAR(e[14], 0, 1e-6) << half;
+        EXPECT_NEAR(e[17], 1, 1e-9) << half;
+        EXPECT_NEAR(e[0], 7.9, 0.05) << half;
+        EXPECT_NEAR(e[1], 7.6, 0.05) << half;
+    }
 }
 
 TEST(Ellipsoid, LeavesOutPointsWithoutWeightOrHeight)
@@ -154,7 +198,7 @@ TEST(Ellipsoid, LeavesOutPointsWithoutWeightOrHeight)
     std::array<double, 27> e{};
     ASSERT_LE(Fit(s, e), 0);
     EXPECT_NEAR(e[0], 7.7, 1e-6);
-    EXPECT_NEAR(e[1], 0.75, 1e-6);
+    EXPECT_NEAR(e[24], 0.75, 1e-6);
 }
 
 struct NoSpheroid {

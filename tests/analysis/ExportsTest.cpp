@@ -13,7 +13,9 @@ TEST(Exports, EveryFunctionIsBoundByItsName)
                              "gausscurv", "setSpline", "evalSpline"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     // Inner routines stay hidden.
-    EXPECT_EQ(dlsym(library, "_ZN8analysis11FitSpheroidERKSt6vectorINS_13WeightedPointESaIS1_EE"), nullptr);
+    for (const char* inner : {"_ZN8analysis15FitEllipsoidCapERKSt6vectorINS_13WeightedPointESaIS1_EE",
+                              "_ZN8analysis13PresentPointsEPKdid"})
+        EXPECT_EQ(dlsym(library, inner), nullptr) << inner;
     dlclose(library);
 }
 

@@ -1,0 +1,418 @@
+#include "database/DatabaseFile.h"
+
+#include "catalogue/ProgramFolder.h"
+#include "common/UiServices.h"
+#include "common/WorkingState.h"
+#include "database/Columns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+QString CurrentDatabasePath;
+QString RecentDatabasePath;
+
+namespace
+{
+constexpr const char* OpenTitle = "Open Database (OpenDBAccess2000)";
+constexpr const char* SettingsOrganisation = "CORVIA";
+constexpr const char* SettingsApplication = "Mendra_Z140411QE";
+
+const QFile::Permissions UserOnlyFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+const QFile::Permissions UserOnlyFolder = UserOnlyFile | QFile::ExeOwner | QFile::ExeUser;
+
+void Tell(const QString& text, MsgIcon icon = MsgIcon::None)
+{
+    Ui().MsgBox(text.toStdString(), ProgramTitle, MsgButtons::OK, icon);
+}
+
+// The path as the file system resolves it, also for a file that does not exist yet.
+QString ResolvedPath(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        return fi.canonicalFilePath();
+    const QFileInfo folder(fi.absolutePath());
+    const QString dir = folder.exists() ? folder.canonicalFilePath() : QDir::cleanPath(fi.absolutePath());
+    return dir + '/' + fi.fileName();
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && ResolvedPath(a) == ResolvedPath(b);
+}
+
+bool PathTaken(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+// False when both folders exist and lie on different file systems.
+bool SameFileSystem(const QString& a, const QString& b)
+{
+    struct stat sa{};
+    struct stat sb{};
+    const QByteArray fa = QFile::encodeName(QFileInfo(a).absolutePath());
+    const QByteArray fb = QFile::encodeName(QFileInfo(b).absolutePath());
+    if (stat(fa.constData(), &sa) != 0 || stat(fb.constData(), &sb) != 0)
+        return true;
+    return sa.st_dev == sb.st_dev;
+}
+
+// Copies `source` to a new file `target` readable by the user only; never replaces a file.
+bool CopyToNewFile(const QString& source, const QString& target, QString& error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = "Could not find file '" + source + "'.";
+        return false;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, UserOnlyFile)) {
+        error = "Could not create file '" + target + "': " + out.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            error = "Could not write file '" + target + "'.";
+            out.close();
+            QFile::remove(target);
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush()) {
+        error = "Could not write file '" + target + "'.";
+        out.close();
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+bool MakeUserFolder(const QString& path)
+{
+    return QDir().mkdir(path, UserOnlyFolder);
+}
+
+// Splits schema text into statements: "--" comments dropped, ";" outside quotes ends one.
+QStringList SchemaStatements(const QString& text)
+{
+    QStringList out;
+    QString current;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quote.isNull() && ch == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+            current += '\n';
+            continue;
+        }
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == ';') {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+struct TableNeed
+{
+    QString table;
+    QStringList columns;
+};
+
+QList<TableNeed> SchemaNeeds()
+{
+    QList<TableNeed> needs;
+    TableNeed patient{"Patient", {"id", "sourceid", "opticianid"}};
+    for (const PatientColumn& c : PatientColumns())
+        patient.columns << QString::fromStdString(c.column.name);
+    TableNeed exam{"Exam", {"id", "eye"}};
+    for (const auto& c : ExamColumns())
+        exam.columns << QString::fromStdString(c.name);
+    TableNeed lens{"Lens", {}};
+    for (const auto& c : LensColumns())
+        lens.columns << QString::fromStdString(c.name);
+    TableNeed rigid{"Rigid_mat", {}};
+    for (const auto& c : RigidMatColumns())
+        rigid.columns << QString::fromStdString(c.name);
+    TableNeed soft{"soft_mat", {}};
+    for (const auto& c : SoftMatColumns())
+        soft.columns << QString::fromStdString(c.name);
+    needs << patient << exam << lens << TableNeed{"Optician", {"id", "name"}} << rigid << soft;
+    return needs;
+}
+
+QSettings DatabaseSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, SettingsOrganisation, SettingsApplication);
+}
+} // namespace
+
+void ShowDatabaseError(const QString& what, const QString& reason)
+{
+    ShowMessage((what + "\n\n" + reason).toStdString(), ProgramTitle, MsgIcon::Critical);
+}
+
+QSqlDatabase DBConnection()
+{
+    if (!QSqlDatabase::contains(DBConnectionName))
+        return QSqlDatabase();
+    return QSqlDatabase::database(DBConnectionName, false);
+}
+
+bool IsDatabaseOpen()
+{
+    return DBConnection().isOpen();
+}
+
+void CloseDatabase()
+{
+    if (!QSqlDatabase::contains(DBConnectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(DBConnectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(DBConnectionName);
+}
+
+QString DefaultDatabasePath()
+{
+    return ProgramFilePath("data/CORVIADB.mdb");
+}
+
+QString TemplateDatabasePath()
+{
+    return ProgramFilePath("data/BlankDatabaseLab.mdb");
+}
+
+QString SqlQuote(const QString& text)
+{
+    QString out = text;
+    return out.replace('\'', "''");
+}
+
+QString ExamFilesPath(const QString& databasePath)
+{
+    return databasePath.left(std::max<qsizetype>(0, databasePath.size() - 4)) + "_ExamFiles";
+}
+
+QString MissingSchemaPart(const QSqlDatabase& db)
+{
+    for (const TableNeed& need : SchemaNeeds()) {
+        QSqlQuery q(db);
+        q.prepare("SELECT name FROM pragma_table_info(?)");
+        q.addBindValue(need.table);
+        if (!q.exec())
+            return q.lastError().text();
+        QSet<QString> have;
+        while (q.next())
+            have.insert(q.value(0).toString().toLower());
+        if (have.isEmpty())
+            return "the table " + need.table + " is missing";
+        for (const QString& col : need.columns)
+            if (!have.contains(col.toLower()))
+                return "the column " + need.table + "." + col + " is missing";
+    }
+    return {};
+}
+
+bool OpenDBAccess2000(QString& path)
+{
+    if (path.isEmpty())
+        path = DefaultDatabasePath();
+
+    CloseDatabase();
+
+    QString error;
+    if (!QFileInfo(path).isFile()) {
+        error = "Could not find file '" + path + "'.";
+    } else {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", DBConnectionName);
+            db.setDatabaseName(path);
+            if (!db.open()) {
+                error = db.lastError().text();
+            } else {
+                const QString missing = MissingSchemaPart(db);
+                if (!missing.isEmpty())
+                    error = "'" + path + "' is not a CORVIA database (" + missing + ").";
+            }
+        }
+        if (error.isEmpty()) {
+            const QString folder = ExamFilesPath(path);
+            ExamFilesDir = folder.toStdString();
+            if (!QFileInfo(folder).isDir()) {
+                if (PathTaken(folder) || !MakeUserFolder(folder)) {
+                    error = "Could not create the folder '" + folder + "'.";
+                } else {
+                    Tell("The current database did not have a corresponding ExamFiles directory alongside.\n"
+                         "\n"
+                         "The Database (.mdb) file and the ExamFiles directory are a pair and should\n"
+                         "always be copied/transmitted together");
+                }
+            }
+        }
+    }
+    if (!error.isEmpty()) {
+        CloseDatabase();
+        Ui().MsgBox(error.toStdString(), OpenTitle, MsgButtons::OK, MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool CreateDatabase(const QString& target)
+{
+    const QString folder = ExamFilesPath(target);
+    if (SameFile(target, CurrentDatabasePath) || (IsDatabaseOpen() && SameFile(target, DBConnection().databaseName()))) {
+        Tell("The database " + target + " is open. A new database cannot replace it.", MsgIcon::Exclamation);
+        return false;
+    }
+    if (PathTaken(target)) {
+        Tell("The file " + target + " already exists. A new database cannot replace it.", MsgIcon::Exclamation);
+        return false;
+    }
+    if (PathTaken(folder)) {
+        Tell("The folder " + folder + " already exists. A new database cannot use it.", MsgIcon::Exclamation);
+        return false;
+    }
+    QString error;
+    if (!CopyToNewFile(TemplateDatabasePath(), target, error)) {
+        Tell("The new database could not be made. " + error, MsgIcon::Exclamation);
+        return false;
+    }
+    if (!MakeUserFolder(folder)) {
+        QFile::remove(target);
+        Tell("The new database could not be made. Could not create the folder '" + folder + "'.",
+             MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool RenameDatabase(const QString& source, const QString& target)
+{
+    if (!SameFileSystem(source, target)) {
+        Tell("Renaming to a file on a different drive is not supported.");
+        return false;
+    }
+    // Copying onto the source itself, the open database or another database would destroy it.
+    const bool ontoOpen = IsDatabaseOpen() && SameFile(target, DBConnection().databaseName());
+    if (SameFile(source, target) || ontoOpen) {
+        Tell("The database cannot be renamed onto itself or onto the open database.", MsgIcon::Exclamation);
+        return false;
+    }
+    if (PathTaken(target)) {
+        Tell("The file " + target + " already exists. The database cannot be renamed onto it.", MsgIcon::Exclamation);
+        return false;
+    }
+    if (PathTaken(ExamFilesPath(target))) {
+        Tell("The folder " + ExamFilesPath(target) + " already exists. The database cannot be renamed onto it.",
+             MsgIcon::Exclamation);
+        return false;
+    }
+
+    CloseDatabase();
+
+    QString error;
+    if (!CopyToNewFile(source, target, error)) {
+        Tell("Error: Unable to rename database.");
+        return false;
+    }
+    if (!QDir().rename(ExamFilesPath(source), ExamFilesPath(target))) {
+        QFile::remove(target);
+        Tell("ERROR: Was able to rename Database but not the Exam file directory.\n"
+             "Trying to revert to previous name. Please contact Customer Services if problems persist.");
+        return false;
+    }
+    if (!QFile::remove(source)) {
+        Tell("Warning: Database renamed but the original copy could not be deleted.");
+        return true;
+    }
+    return true;
+}
+
+void ReadDatabaseSettings()
+{
+    QSettings s = DatabaseSettings();
+    s.beginGroup("Database");
+    CurrentDatabasePath = s.value("Current").toString();
+    RecentDatabasePath = s.value("Recent").toString();
+    s.endGroup();
+}
+
+void SaveDatabaseSetting()
+{
+    QSettings s = DatabaseSettings();
+    s.beginGroup("Database");
+    s.setValue("Current", CurrentDatabasePath);
+    s.endGroup();
+    s.sync();
+}
+
+bool MakeDatabaseFromSchema(const QString& schemaPath, const QString& target, QString& error)
+{
+    QFile schema(schemaPath);
+    if (!schema.open(QIODevice::ReadOnly)) {
+        error = "Could not read the schema " + schemaPath + ".";
+        return false;
+    }
+    const QStringList statements = SchemaStatements(QString::fromUtf8(schema.readAll()));
+    {
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, UserOnlyFile)) {
+            error = "Could not create file '" + target + "': " + file.errorString();
+            return false;
+        }
+    }
+    const QString name = "CorviaSchemaBuild";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(target);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            db.transaction();
+            for (const QString& sql : statements) {
+                QSqlQuery q(db);
+                if (!q.exec(sql)) {
+                    error = q.lastError().text() + " in: " + sql.left(80);
+                    break;
+                }
+            }
+            if (error.isEmpty() && !db.commit())
+                error = db.lastError().text();
+            if (!error.isEmpty())
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!error.isEmpty()) {
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,117 @@
+#include "database/LensStore.h"
+
+#include "common/Date.h"
+#include "common/FixedText.h"
+#include "database/Columns.h"
+#include "database/DatabaseFile.h"
+#include "catalogue/MaterialStore.h"
+#include "database/PatientTreeSync.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace
+{
+// Every column but id, in table order, as quoted names.
+QStringList WrittenColumns()
+{
+    QStringList names;
+    for (const auto& c : LensColumns())
+        if (c.name != "id")
+            names << '"' + QString::fromStdString(c.name) + '"';
+    return names;
+}
+
+void BindLens(QSqlQuery& q, const LensRecord& lens)
+{
+    for (const auto& c : LensColumns())
+        if (c.name != "id")
+            q.addBindValue(ColumnValue(c.kind, c.width, c.In(lens)));
+}
+} // namespace
+
+bool LoadLens(int32_t lensId, LensRecord& lens)
+{
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT * FROM Lens WHERE id = ?");
+    q.addBindValue(lensId);
+    if (!q.exec()) {
+        ShowDatabaseError("The lens could not be read.", q.lastError().text());
+        return false;
+    }
+    if (!q.next())
+        return false;
+    const QSqlRecord row = q.record();
+    LensRecord read{};
+    for (const auto& c : LensColumns()) {
+        const int i = row.indexOf(QString::fromStdString(c.name));
+        if (i >= 0)
+            ReadColumnValue(row.value(i), c.kind, c.width, c.In(read));
+    }
+    q.finish();
+
+    if (read.is_rigid_lens) {
+        if (!DBFindRigidMatByID(read.mat_id, read.rigid_material) &&
+            TryFindRigidMatByName("Brevan RV", read.rigid_material))
+            read.tint = "Blue";
+    } else {
+        DBFindSoftMatByID(read.mat_id, read.soft_material);
+    }
+    lens = read;
+    return true;
+}
+
+bool SaveLens(LensRecord& lens)
+{
+    const QStringList names = WrittenColumns();
+    QSqlQuery q(DBConnection());
+    if (lens.id != 0) {
+        q.prepare("UPDATE Lens SET " + names.join(" = ?, ") + " = ? WHERE id = ?");
+        BindLens(q, lens);
+        q.addBindValue(lens.id);
+        if (!q.exec()) {
+            ShowDatabaseError("The lens could not be saved.", q.lastError().text());
+            return false;
+        }
+        if (q.numRowsAffected() == 1)
+            return true;
+    }
+    // A new lens, or one whose row is gone: a new row, never the old id again.
+    q.prepare("INSERT INTO Lens (" + names.join(", ") + ") VALUES (" + QStringList(names.size(), "?").join(", ") +
+              ")");
+    BindLens(q, lens);
+    if (!q.exec()) {
+        ShowDatabaseError("The lens could not be saved.", q.lastError().text());
+        return false;
+    }
+    lens.id = q.lastInsertId().toInt();
+    return true;
+}
+
+bool SaveExamLens(const ExamRecord& exam, LensRecord& lens)
+{
+    lens.ExamID = exam.id;
+    return SaveLens(lens);
+}
+
+bool CopyLens(int32_t patientId, int32_t lensId)
+{
+    LensRecord copy{};
+    if (!LoadLens(lensId, copy))
+        return false;
+    const Date oldDate = copy.date_fitted;
+    copy.id = 0;
+    copy.blend_descript = TrimBlanks(" / COPY " + DateText(oldDate));
+    copy.date_fitted = Date::Now();
+    if (!SaveLens(copy))
+        return false;
+
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT * FROM Lens WHERE id = ?");
+    q.addBindValue(copy.id);
+    if (q.exec() && q.next())
+        TreeSync().AddCopiedLensNode(patientId, q.record());
+    return true;
+}

@@ -1,0 +1,346 @@
+#include "database/PatientStore.h"
+
+#include "common/Date.h"
+#include "common/FixedText.h"
+#include "common/UiServices.h"
+#include "database/Columns.h"
+#include "database/DatabaseFile.h"
+#include "database/PatientTreeSync.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <random>
+
+namespace
+{
+constexpr double DefaultHvid = 11.8;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QString Ident(const std::string& name)
+{
+    return '"' + Q(name) + '"';
+}
+
+std::string SpaceTrimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// One generator for the run, seeded once.
+std::mt19937& Generator()
+{
+    static std::mt19937 gen = [] {
+        std::random_device rd;
+        std::seed_seq seq{rd(), rd(), rd(), rd(), static_cast<unsigned>(std::random_device{}())};
+        return std::mt19937(seq);
+    }();
+    return gen;
+}
+
+std::string GeneratedPatientID()
+{
+    std::uniform_int_distribution<int> below10000(0, 9999);
+    return DateText(Date::Now()) + std::to_string(below10000(Generator()));
+}
+
+bool RowById(const QString& table, int32_t id, QSqlRecord& row, QString& error)
+{
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT * FROM " + table + " WHERE id = ?");
+    q.addBindValue(id);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    if (!q.next())
+        return false;
+    row = q.record();
+    return true;
+}
+
+void ReadPatientColumn(const QSqlRecord& row, const PatientColumn& pc, PatientRecord& p)
+{
+    const Column<PatientRecord>& c = pc.column;
+    const int i = row.indexOf(Q(c.name));
+    const QVariant v = i >= 0 ? row.value(i) : QVariant();
+    switch (pc.rule) {
+    case PatientLoadRule::AsStored:
+        ReadColumnValue(v, c.kind, c.width, c.In(p));
+        break;
+    case PatientLoadRule::Trimmed: {
+        std::string* text = static_cast<std::string*>(c.In(p));
+        if (ReadColumnValue(v, c.kind, c.width, text))
+            *text = SpaceTrimmed(*text);
+        break;
+    }
+    case PatientLoadRule::Hvid: {
+        double hvid = 0;
+        const bool ok = ReadColumnValue(v, ColumnKind::Double, 0, &hvid) && hvid > 0;
+        *static_cast<double*>(c.In(p)) = ok ? hvid : DefaultHvid;
+        break;
+    }
+    case PatientLoadRule::HvidFromText: {
+        double hvid = 0;
+        const bool ok = !v.isNull() && v.isValid() && HvidFromText(v.toString().toStdString(), hvid) && hvid > 0;
+        *static_cast<double*>(c.In(p)) = ok ? hvid : DefaultHvid;
+        break;
+    }
+    }
+}
+
+// Reads one eye's exams; false on a failed query.
+bool LoadEye(PatientRecord& p, bool left, QString& error)
+{
+    const QString eye = left ? "L" : "R";
+    QSqlQuery count(DBConnection());
+    count.prepare("SELECT Count(*) AS itemcount FROM Exam WHERE eye = ? AND PatientID = ?");
+    count.addBindValue(eye);
+    count.addBindValue(p.id);
+    if (!count.exec() || !count.next()) {
+        error = count.lastError().text();
+        return false;
+    }
+    int32_t& examCount = left ? p.LeftExamCount : p.RightExamCount;
+    int32_t& current = left ? p.CurrentLeftExam : p.CurrentRightExam;
+    OneBasedList<ExamRecord>& exams = left ? p.LeftExams : p.RightExams;
+    examCount = count.value(0).toInt();
+    exams.Clear();
+    current = 0;
+    Date latest = Date::NotGiven();
+
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT * FROM Exam WHERE eye = ? AND PatientID = ? ORDER BY id");
+    q.addBindValue(eye);
+    q.addBindValue(p.id);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    int n = 0;
+    while (q.next()) {
+        ++n;
+        const QSqlRecord row = q.record();
+        ExamRecord e;
+        ReadColumnValue(row.value("id"), ColumnKind::Long, 0, &e.id);
+        for (const auto& c : ExamColumns())
+            ReadColumnValue(row.value(Q(c.name)), c.kind, c.width, c.In(e));
+        e.IsLeftEye = left;
+        if (e.date > latest) {
+            latest = e.date;
+            current = n;
+        }
+        QSqlQuery lenses(DBConnection());
+        lenses.prepare("SELECT id, ExamID FROM Lens WHERE ExamID = ? ORDER BY date_fitted DESC, id DESC");
+        lenses.addBindValue(e.id);
+        if (!lenses.exec()) {
+            error = lenses.lastError().text();
+            return false;
+        }
+        while (lenses.next()) {
+            LensRef ref;
+            ReadColumnValue(lenses.value(0), ColumnKind::Long, 0, &ref.LensID);
+            ReadColumnValue(lenses.value(1), ColumnKind::Long, 0, &ref.ExamID);
+            ref.LensKey = std::to_string(ref.LensID);
+            e.LensRefs.Add(ref);
+        }
+        e.LensCount = e.LensRefs.Count();
+        exams.Add(e);
+    }
+    return true;
+}
+
+QString PatientUpdateSql()
+{
+    QStringList sets;
+    for (const PatientColumn& pc : PatientColumns())
+        sets << Ident(pc.column.name) + " = ?";
+    return "UPDATE Patient SET " + sets.join(", ") + " WHERE id = ?";
+}
+
+void BindExam(QSqlQuery& q, const ExamRecord& e)
+{
+    for (const auto& c : ExamColumns())
+        q.addBindValue(ColumnValue(c.kind, c.width, c.In(e)));
+    q.addBindValue(e.IsLeftEye ? "L" : "R");
+}
+} // namespace
+
+bool LoadPatient(PatientRecord& patient)
+{
+    QSqlRecord row;
+    QString error;
+    if (!RowById("Patient", patient.id, row, error)) {
+        if (!error.isEmpty())
+            ShowDatabaseError("The patient could not be read.", error);
+        return false;
+    }
+    PatientRecord p = patient;
+    ClearPatient(p);
+    ReadColumnValue(row.value("id"), ColumnKind::Long, 0, &p.id);
+    if (!LoadEye(p, true, error) || !LoadEye(p, false, error)) {
+        ShowDatabaseError("The patient could not be read.", error);
+        return false;
+    }
+    for (const PatientColumn& pc : PatientColumns())
+        ReadPatientColumn(row, pc, p);
+    p.lt_va_notes.clear();
+    patient = std::move(p);
+    return true;
+}
+
+bool SaveExam(ExamRecord& exam)
+{
+    QStringList names;
+    for (const auto& c : ExamColumns())
+        names << Ident(c.name);
+    names << Ident("eye");
+    QSqlQuery q(DBConnection());
+    if (exam.id != 0) {
+        q.prepare("UPDATE Exam SET " + names.join(" = ?, ") + " = ? WHERE id = ?");
+        BindExam(q, exam);
+        q.addBindValue(exam.id);
+        // A row deleted meanwhile stays deleted: nothing to write.
+        return q.exec();
+    }
+    q.prepare("INSERT INTO Exam (" + names.join(", ") + ") VALUES (" + QStringList(names.size(), "?").join(", ") +
+              ")");
+    BindExam(q, exam);
+    if (!q.exec())
+        return false;
+    exam.id = q.lastInsertId().toInt();
+    return true;
+}
+
+bool SavePatient(const PatientRecord& patient)
+{
+    QSqlQuery q(DBConnection());
+    q.prepare(PatientUpdateSql());
+    for (const PatientColumn& pc : PatientColumns()) {
+        const Column<PatientRecord>& c = pc.column;
+        if (pc.rule == PatientLoadRule::HvidFromText)
+            q.addBindValue(Q(HvidToText(*static_cast<const double*>(c.In(patient)))));
+        else
+            q.addBindValue(ColumnValue(c.kind, c.width, c.In(patient)));
+    }
+    q.addBindValue(patient.id);
+    if (!q.exec() || q.numRowsAffected() != 1)
+        return false;
+    for (const OneBasedList<ExamRecord>* list : {&patient.LeftExams, &patient.RightExams}) {
+        for (const ExamRecord& exam : *list) {
+            ExamRecord copy = exam;
+            copy.PatientID = patient.id;
+            if (!SaveExam(copy))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool DBSave(PatientRecord& patient, bool refreshNode)
+{
+    QSqlDatabase db = DBConnection();
+    int32_t rowId = 0;
+    if (patient.id != 0) {
+        QSqlRecord row;
+        QString error;
+        if (!RowById("Patient", patient.id, row, error)) {
+            if (!error.isEmpty())
+                ShowDatabaseError("The patient could not be saved.", error);
+            else
+                ShowMessage("This patient is no longer in the database and cannot be saved.");
+            return false;
+        }
+        rowId = patient.id;
+    } else {
+        const std::string t = SpaceTrimmed(patient.strPatientID);
+        QSqlQuery q(db);
+        q.prepare("SELECT id FROM Patient WHERE trim(strPatientID) = ? COLLATE NOCASE "
+                  "OR trim(sourceid) = ? COLLATE NOCASE ORDER BY id");
+        q.addBindValue(Q(t));
+        q.addBindValue(Q(t));
+        if (!q.exec()) {
+            ShowDatabaseError("The patient could not be saved.", q.lastError().text());
+            return false;
+        }
+        if (t.empty() || !q.next()) {
+            ShowMessage("strPatientID is not filled in in DBSave", ProgramTitle, MsgIcon::None);
+            return false;
+        }
+        rowId = q.value(0).toInt();
+    }
+
+    PatientRecord saving = patient;
+    saving.id = rowId;
+    if (!db.transaction()) {
+        ShowDatabaseError("The patient could not be saved.", db.lastError().text());
+        return false;
+    }
+    if (!SavePatient(saving) || !db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        ShowDatabaseError("The patient could not be saved.", reason);
+        return false;
+    }
+    patient.id = rowId;
+    LoadPatient(patient);
+    if (refreshNode) {
+        QSqlRecord row;
+        QString error;
+        if (RowById("Patient", rowId, row, error))
+            TreeSync().RefreshPatientNode(row);
+    }
+    return true;
+}
+
+bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opticianId)
+{
+    QSqlDatabase db = DBConnection();
+    if (!sourceId.empty()) {
+        QSqlQuery q(db);
+        q.prepare("SELECT id FROM Patient WHERE sourceid = ? ORDER BY id");
+        q.addBindValue(Q(sourceId));
+        if (!q.exec()) {
+            ShowDatabaseError("The patient could not be found.", q.lastError().text());
+            return false;
+        }
+        if (q.next()) {
+            PatientRecord found = patient;
+            found.id = q.value(0).toInt();
+            if (LoadPatient(found))
+                patient = std::move(found);
+            return true;
+        }
+    }
+    const std::string id = sourceId.empty() ? GeneratedPatientID() : sourceId;
+
+    QSqlQuery insert(db);
+    insert.prepare("INSERT INTO Patient (strPatientID, sourceid, opticianid) VALUES (?, ?, ?)");
+    insert.addBindValue(Q(id));
+    insert.addBindValue(Q(id));
+    insert.addBindValue(opticianId);
+    if (!insert.exec()) {
+        ShowDatabaseError("The patient could not be added.", insert.lastError().text());
+        return false;
+    }
+    sourceId = id;
+    QSqlRecord row;
+    QString error;
+    if (!RowById("Patient", insert.lastInsertId().toInt(), row, error))
+        return false;
+    TreeSync().AddPatientNode(row, true, false);
+    PatientRecord added = patient;
+    added.id = row.value("id").toInt();
+    if (LoadPatient(added))
+        patient = std::move(added);
+    return false;
+}

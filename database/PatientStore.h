@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/PatientRecord.h"
+
+#include <cstdint>
+#include <string>
+
+// Patients and exams between memory and the open database. Every value is bound.
+// A failing statement is told to the user (a critical box titled "CORVIA") and the
+// operation returns false, leaving the database as it was.
+
+// Finds the patient whose sourceid is `sourceId` and loads it: true. Otherwise adds a
+// patient row (strPatientID and sourceid both `sourceId`, opticianid `opticianId`), adds
+// its branch to the tree, loads it and returns false. An empty source id never matches:
+// a new one (date-time text and a number below 10000) is generated into `sourceId`.
+// The record is left unchanged when nothing could be found or added.
+bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opticianId);
+
+// Saves the patient row and every exam, then reloads the record (WorkLens kept). The row
+// is the one with the record's id; a record with id 0 goes to the first row whose
+// strPatientID or sourceid equals its trimmed strPatientID (blanks and case ignored).
+// Nothing is saved, after a message, when there is no such row or the record's row is
+// gone. The writes are one transaction. With `refreshNode` the tree branch is replaced.
+bool DBSave(PatientRecord& patient, bool refreshNode);
+
+// Reads the patient with the record's id, its exams (in id order, so an appended exam
+// stays last) and their lens references (newest first). The current exam of each eye is
+// the one with the latest date after 1/1/1900. HVIDs missing or not positive load as
+// 11.8. False, record untouched, when there is no row or a query fails.
+bool LoadPatient(PatientRecord& patient);
+
+// Writes the stored members to the row with the record's id, then every exam of both
+// lists (as copies carrying the patient's id). Only DBSave calls it, inside its transaction.
+bool SavePatient(const PatientRecord& patient);
+
+// Writes the exam to its row, or to a new row when its id is 0, and sets its id. An exam
+// whose row has been deleted is not written again.
+bool SaveExam(ExamRecord& exam);

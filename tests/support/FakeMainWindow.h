@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/MainWindowLink.h"
+
+#include <string>
+#include <vector>
+
+// Records the calls lower layers make up to the main window, one text per call
+// ("ShowPatient", "ShowPatientFresh", "ShowExam L 2", "GetPatientDetails").
+// Constructing one registers it; destroying it unregisters it.
+class FakeMainWindow final : public MainWindowLink
+{
+public:
+    FakeMainWindow() { SetMainWindow(this); }
+    ~FakeMainWindow() override { SetMainWindow(nullptr); }
+
+    void ShowPatient() override { calls.push_back("ShowPatient"); }
+    void ShowPatientFresh() override { calls.push_back("ShowPatientFresh"); }
+    void ShowExam(bool isLeftEye, int32_t examNumber, const std::string& message,
+                  const std::string& title) override
+    {
+        calls.push_back(std::string("ShowExam ") + (isLeftEye ? "L " : "R ") + std::to_string(examNumber));
+        lastMessage = message;
+        lastTitle = title;
+    }
+    void GetPatientDetails() override { calls.push_back("GetPatientDetails"); }
+
+    std::vector<std::string> calls;
+    std::string lastMessage;
+    std::string lastTitle;
+};
