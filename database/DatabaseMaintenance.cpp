@@ -118,6 +118,18 @@ bool InTransaction(const QString& what, const std::function<bool(QString&)>& ste
     return true;
 }
 
+// SaveExam keeps its statement's error to itself.
+QString SaveFailedReason()
+{
+    const QString reason = DBConnection().lastError().text();
+    return reason.trimmed().isEmpty() ? "The database did not accept the change." : reason;
+}
+
+void TellSaveFailed(const QString& what)
+{
+    ShowDatabaseError(what, SaveFailedReason());
+}
+
 struct ExamFile
 {
     std::string topographer;
@@ -389,12 +401,11 @@ void DeleteExamFiles(const std::string& topographer, const std::string& fileName
 
 bool DeleteFolderContents(const QString& folder)
 {
-    QString path = CleanAbsolute(folder);
-    if (!path.endsWith('/'))
-        path += '/';
-    // Never a root or top-level folder.
-    if (path.count('/') < 3)
+    const QString path = CleanAbsolute(folder);
+    // Never a root or top-level folder: fewer than three separators once it ends in one.
+    if ((path.endsWith('/') ? path : path + '/').count('/') < 3)
         return false;
+    // Without a trailing separator, so that a link to a folder is seen as the link.
     std::error_code ec;
     const fs::path dir(path.toStdString());
     const fs::file_status status = fs::symlink_status(dir, ec);
@@ -462,7 +473,7 @@ void SwapExamEye()
     CurrentExam = exam;
     exam.IsLeftEye = !exam.IsLeftEye;
     if (!SaveExam(exam)) {
-        ShowDatabaseError("The exam could not be saved.", DBConnection().lastError().text());
+        TellSaveFailed("The exam could not be saved.");
         return;
     }
     ReloadCurrentPatient(key.patientId);
@@ -554,7 +565,7 @@ bool MovePatientExams(int32_t from, int32_t to)
                 for (ExamRecord& exam : *list) {
                     exam.PatientID = to;
                     if (!SaveExam(exam)) {
-                        error = DBConnection().lastError().text();
+                        error = SaveFailedReason();
                         return false;
                     }
                 }
@@ -595,7 +606,7 @@ bool MoveExam(int32_t examId, int32_t from, int32_t to)
     }
     exam.PatientID = to;
     if (!SaveExam(exam)) {
-        ShowDatabaseError("The exam could not be moved.", DBConnection().lastError().text());
+        TellSaveFailed("The exam could not be moved.");
         return false;
     }
     ShowMovedTo(to);
