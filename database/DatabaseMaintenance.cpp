@@ -6,6 +6,7 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/Columns.h"
+#include "database/StoredValues.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"

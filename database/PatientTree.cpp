@@ -3,6 +3,7 @@
 #include "common/Date.h"
 #include "common/FixedText.h"
 #include "database/Columns.h"
+#include "database/StoredValues.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientTreeKey.h"
 #include "database/PatientTreeSync.h"

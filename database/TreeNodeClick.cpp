@@ -6,12 +6,13 @@
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
+#include "topography/Analyser.h"
 
 namespace
 {
 std::function<void(ExamRecord&)>& ExamAnalyser()
 {
-    static std::function<void(ExamRecord&)> analyser;
+    static std::function<void(ExamRecord&)> analyser = AnalyseExam;
     return analyser;
 }
 
@@ -28,7 +29,7 @@ bool LoadCurrentPatient(int32_t patientId)
 
 void SetNodeExamAnalyser(std::function<void(ExamRecord&)> analyser)
 {
-    ExamAnalyser() = std::move(analyser);
+    ExamAnalyser() = analyser ? std::move(analyser) : std::function<void(ExamRecord&)>(AnalyseExam);
 }
 
 bool ShowNodeItem(PatientTree& tree, std::string& kind)
@@ -66,8 +67,7 @@ bool ShowNodeItem(PatientTree& tree, std::string& kind)
             return false;
         CurrentPatient.WorkLens = lens;
         CurrentLens = lens;
-        if (ExamAnalyser())
-            ExamAnalyser()(CurrentExam);
+        ExamAnalyser()(CurrentExam);
         kind = "LENS";
     }
     return true;
