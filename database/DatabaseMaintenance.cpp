@@ -357,6 +357,11 @@ bool DeleteExam(int32_t patientId, int32_t examId)
     if (FindRow("Patient", patientId, patient))
         RefreshPatientNode(patient);
     ReloadCurrentPatient(patientId);
+    // A lens saved later under the shown exam must not land on a row that is gone.
+    if (CurrentExam.id == examId) {
+        CurrentExam = ExamRecord{};
+        CurrentLens = LensRecord{};
+    }
     for (const ExamFile& f : files)
         DeleteExamFiles(f.topographer, f.fileName);
     return true;

@@ -153,6 +153,20 @@ TEST_F(MaintenanceTest, DeleteExamReloadsTheCurrentPatientSoASaveCannotBringItBa
     EXPECT_EQ(Rows("SELECT Count(*) FROM Exam WHERE PatientID = ?", adams), 1);
 }
 
+TEST_F(MaintenanceTest, DeleteExamLeavesNoCurrentExamToSaveALensUnder)
+{
+    CurrentPatient.id = adams;
+    ASSERT_TRUE(LoadPatient(CurrentPatient));
+    CurrentExam = GetExamByID(CurrentPatient, adamsRight);
+    ASSERT_EQ(CurrentExam.id, adamsRight);
+    CurrentLens.ExamID = adamsRight;
+    Select(ExamNodeKey(adams, adamsRight));
+    Answer({MsgAnswer::Yes});
+    DeleteSelectedItem();
+    EXPECT_EQ(CurrentExam.id, 0);
+    EXPECT_EQ(CurrentLens.ExamID, 0);
+}
+
 TEST_F(MaintenanceTest, DeleteExamWithoutFileNameSaysSoAfterTheRowsAreGone)
 {
     const int blank = AddExam(brown, "L", "2024-03-01 00:00:00", "Medmont", "");
