@@ -38,44 +38,12 @@ bool GetCCCentreThickness(double F, double& tc, double& da1)
 void CalcCCFrontSurface(LensRecord& lens)
 {
     const BackSurface& bs = lens.back_surface;
-    FrontSurface& fs = lens.front_surface;
-    for (int i = 1; i <= 5; ++i) {
-        fs.ra(i) = 0;
-        fs.ca(i) = 0;
-    }
-    const double a = (LensRefractiveIndex(lens) - 1) * 1000;
-    fs.ra(1) = CheckedDiv(a, CheckedDiv(a, bs.r(1)) + lens.bvp) + lens.tc / 3;
-    fs.ta(1) = 0;
-
-    auto SB = [&](double c) {
+    CalcFrontSurfaceOver(lens, [&bs](double c) {
         double s = 0;
         if (!ProgEccBackSag(bs, c, s))
             throw ArithError("no back sag at that chord");
         return s;
-    };
-    auto SF1 = [&](double c) { return ConicSag(fs.ra(1), fs.pa(1), c / 2); };
-
-    ZoneTable front;
-    front.count = static_cast<int16_t>(fs.nf);
-    front.r(1) = fs.ra(1);
-    front.p = fs.pa;
-    front.d = fs.da;
-
-    if (fs.nf >= 1)
-        fs.ta(1) = Checked(SB(fs.da(1)) + lens.tc - SF1(fs.da(1)));
-    if (fs.nf == 2) {
-        double h = SB(bs.d(bs.n)) + lens.tc - fs.ta(2) - SF1(fs.da(1));
-        fs.ra(2) = SphereThroughJunctions(fs.da(1) / 2, bs.d(bs.n) / 2, h);
-    }
-    if (fs.nf > 2) {
-        for (int g = 2; g <= fs.nf; ++g) {
-            double h = SB(fs.da(g)) + lens.tc - fs.ta(g) - ConicMultiCurveSag(fs.da(g - 1), front);
-            fs.ra(g) = SphereThroughJunctions(fs.da(g - 1) / 2, fs.da(g) / 2, h);
-            front.r(g) = fs.ra(g);
-        }
-    }
-    lens.is_lens_ok = true;
-    fs.fs_ok = true;
+    });
 }
 
 bool SetKilbarraCC(LensRecord& lens, double R, double TD, double E, double F, double cylinder, double axis)
