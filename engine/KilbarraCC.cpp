@@ -9,25 +9,7 @@
 
 bool SetCCBackSurface(BackSurface& bs, double R, double OZD, double TD, double E)
 {
-    bs.n = 2;
-    bs.r(1) = R;
-    bs.d(1) = OZD;
-    bs.d(2) = TD;
-    bs.z(1) = 0;
-    bs.z(2) = E;
-    bs.prog_ecc = true;
-    bs.prog_ecc_angle_sph = 0;
-    bs.prog_ecc_central_ecc = 0;
-    bs.prog_ecc_nom_td = TD;
-    double e = 0;
-    if (!SolveEdgeEccentricity(R, SphereSag(R, TD) - E, TD / 2, e))
-        return false;
-    bs.prog_ecc_etd = e;
-    for (int i = 1; i <= 4; ++i)
-        bs.p(i) = 1.0;
-    bs.back_design = "Kilbarra CC";
-    bs.bs_ok = true;
-    return true;
+    return SetProgEccBack(bs, R, OZD, TD, E, "Kilbarra CC");
 }
 
 bool GetCCCentreThickness(double F, double& tc, double& da1)
