@@ -40,15 +40,8 @@ bool SetKilbarraCC(LensRecord& lens, double R, double TD, double E, double F, do
         double tc = 0;
         double da1 = 0;
         GetCCCentreThickness(F, tc, da1);
-        lens.tc = tc;
-        fs.da(1) = da1;
         lens.bvp = F;
-        fs.ta(2) = 0.12;
-        lens.ptc_ok = true;
-        fs.nf = 2;
-        fs.pa(1) = 1.0;
-        fs.pa(2) = 1.0;
-        fs.da(2) = lens.back_surface.d(lens.back_surface.n);
+        LayTwoZoneFront(lens, tc, da1, 0.12);
         // The front is worked out with the rigid material's index.
         lens.is_rigid_lens = true;
         CalcCCFrontSurface(lens);

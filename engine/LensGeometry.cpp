@@ -95,6 +95,19 @@ void CalcFrontSurface(LensRecord& lens)
     CalcFrontSurfaceOver(lens, [&back](double c) { return ConicMultiCurveSag(c, back); });
 }
 
+void LayTwoZoneFront(LensRecord& lens, double tc, double da1, double edge)
+{
+    FrontSurface& fs = lens.front_surface;
+    lens.tc = tc;
+    fs.da(1) = da1;
+    lens.ptc_ok = true;
+    fs.ta(2) = edge;
+    fs.nf = 2;
+    fs.pa(1) = 1.0;
+    fs.pa(2) = 1.0;
+    fs.da(2) = lens.back_surface.d(lens.back_surface.n);
+}
+
 bool CalcBackRadiiFromSags(LensRecord& lens)
 {
     BackSurface& bs = lens.back_surface;

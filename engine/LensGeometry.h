@@ -39,6 +39,11 @@ double FrontOpticZoneRadius(const LensRecord& lens, double r, double F);
 // with the zones already cleared.
 void StartFrontSurface(LensRecord& lens);
 
+// Two spherical front zones for a front worked out next: centre thickness tc (mm), front
+// optic zone da(1) = da1, edge thickness ta(2) = edge at da(2) = the back's d(n); sets
+// ptc_ok. bvp and the back surface are left to the caller.
+void LayTwoZoneFront(LensRecord& lens, double tc, double da1, double edge);
+
 // Back radii r(1..n) (and p(i) = 1) that give the lifts z(2..n) over the sphere r(1) at
 // d(2..n); sets is_rigid_lens and bs_ok. False with the lens unchanged for n > 5 or on an
 // arithmetic error.
