@@ -223,16 +223,7 @@ bool SetVeloraToricFromRx(LensRecord& lens, bool groupA, double flatBase, double
         ShowMessage("FATAL ERROR: Unable to calculate Velora meridional powers", ProgramTitle, MsgIcon::None);
         return false;
     }
-    try {
-        if (!SetVeloraToricZones(lens.back_surface, groupA, flatBase, steepBase))
-            return FailLens(lens);
-        FrontSetUp(lens, bvp, 0.12);
-        Finish(lens, {403, "Velora Toric", false});
-        lens.bvp_steep = P2;
-        return true;
-    } catch (const ArithError&) {
-        return FailLens(lens);
-    }
+    return SetVeloraToric(lens, groupA, flatBase, steepBase, bvp, P2);
 }
 
 bool SetVeloraUltra(LensRecord& lens, bool groupA, double baseCurve, double bvp, bool varifocal, double addition)
