@@ -35,9 +35,9 @@ bool SolveEdgeEccentricity(double R, double z, double y, double& e);
 // to prog_ecc_etd at d(2). False for c > d(2) + 0.001.
 bool ProgEccBackSag(const BackSurface& bs, double c, double& sag);
 
-// Fills a ProgEccBackSag surface: sphere r to ozd, then the edge eccentricity that puts the
-// edge at td lift (mm) above that sphere; p(1..4) = 1, back_design = design, bs_ok. False
-// when no eccentricity exists, the geometry up to prog_ecc_nom_td already written.
+// Fills a ProgEccBackSag surface: sphere r to ozd, then the edge eccentricity that lifts
+// the edge at td by lift (mm) off that sphere; p(1..4) = 1, back_design = design, bs_ok.
+// False when no eccentricity exists, the geometry up to prog_ecc_nom_td already written.
 bool SetProgEccBack(BackSurface& bs, double r, double ozd, double td, double lift, std::string_view design);
 
 // ProgEccBackSag with a circular edge band in modes n = 1 (band above the circle centre)
