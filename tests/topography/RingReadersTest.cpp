@@ -99,8 +99,9 @@ TEST_F(RingReaders, FlatMeridianOfAToricCornea)
     EXPECT_NEAR(m.SimKSteepRadius, radiusAt(steep), 1e-3);
     EXPECT_NEAR(m.SimKFlatP, 0.8, 1e-3);
 
-    // The whole reader: the spline's sim K replaces the meridian fits.
-    BuildRingGrids(MakeRings(toric, 128, 20, 0.25));
+    // The whole reader: the spline's sim K replaces the meridian fits. This reader takes a
+    // height of 0 as data, so the rings beyond the measured 5.5 mm carry its 5E+20 marker.
+    BuildRingGrids(MakeRings(toric, 256, 24, 0.25, 5E+20f));
     ASSERT_TRUE(m.AnalysisOK);
     EXPECT_NEAR(m.SimKFlatRadius, 7.8, RingSplineAllowance);
     EXPECT_NEAR(m.SimKSteepRadius, 7.5, RingSplineAllowance);
