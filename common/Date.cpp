@@ -176,8 +176,10 @@ std::string ShortDateText(const Date& d)
 std::string DateText(const Date& d)
 {
     std::string s = ShortDateText(d);
-    if (!d.IsMidnight())
-        s += " " + FormatDate(d, "hh:mm:ss");
+    if (!d.IsMidnight()) {
+        s += ' ';
+        s += FormatDate(d, "hh:mm:ss");
+    }
     return s;
 }
 

@@ -185,8 +185,11 @@ std::string Format(double value, std::string_view picture)
     const Section& chosen = value < 0 ? negative : positive;
     if (value == 0 || RoundsToZero(chosen, a))
         return Render(zero, 0.0);
-    if (value < 0 && sections.size() == 1)
-        return "-" + Render(positive, a);
+    if (value < 0 && sections.size() == 1) {
+        std::string out(1, '-');
+        out += Render(positive, a);
+        return out;
+    }
     return Render(chosen, a);
 }
 
