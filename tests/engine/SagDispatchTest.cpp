@@ -69,14 +69,27 @@ TEST(BackSagAtChord, CodesWithoutAChordEvaluatorGiveZero)
     }
 }
 
-TEST(BackSagAtChord, DesignsWhoseEvaluatorIsMissingAnswerAsAFailedEvaluation)
+TEST(BackSagAtChord, AsphericEvaluatorRefusingTheChordGivesZero)
 {
-    double sag = 42;
-    for (LensDesignCode code : {402}) { // trapped error: false
-        sag = 42;
-        EXPECT_FALSE(BackSagAtChord(Lens(code), 5.0, sag)) << code;
-        EXPECT_EQ(sag, 42);
+    for (LensDesignCode code : {208, 209, 215}) {
+        double sag = 42;
+        ASSERT_TRUE(BackSagAtChord(Lens(code), 9.7, sag)) << code; // beyond d(2) + 0.00001
+        EXPECT_EQ(sag, 0) << code;
     }
+}
+
+TEST(BackSagAtChord, PolynomialPeripheryAndAsphericBackErrorsAreFailures)
+{
+    // semi-chord 8 beyond the base radius 7.8: the periphery's sphere has no root
+    for (LensDesignCode code : {401, 410}) {
+        double sag = 42;
+        EXPECT_FALSE(BackSagAtChord(Lens(code), 16.0, sag)) << code;
+        EXPECT_EQ(sag, 42) << code;
+    }
+    // an aspheric-back profile without coefficients cannot be evaluated
+    double sag = 42;
+    EXPECT_FALSE(BackSagAtChord(Lens(402), 5.0, sag));
+    EXPECT_EQ(sag, 42);
 }
 
 TEST(BackSagAtXY, ToricAndQuadrantCodesEvaluateThePoint)
