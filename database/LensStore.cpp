@@ -2,6 +2,7 @@
 
 #include "common/Date.h"
 #include "common/FixedText.h"
+#include "common/UiServices.h"
 #include "database/Columns.h"
 #include "database/DatabaseFile.h"
 #include "catalogue/MaterialStore.h"
@@ -92,6 +93,21 @@ bool SaveLens(LensRecord& lens)
 
 bool SaveExamLens(const ExamRecord& exam, LensRecord& lens)
 {
+    // A lens under an exam that is gone (deleted, or of another database file) would be
+    // stored where nothing ever shows it.
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT id FROM Exam WHERE id = ? AND coalesce(strExamID, '') = ?");
+    q.addBindValue(exam.id);
+    q.addBindValue(QString::fromStdString(exam.strExamID));
+    if (!q.exec()) {
+        ShowDatabaseError("The lens could not be saved.", q.lastError().text());
+        return false;
+    }
+    if (!q.next()) {
+        ShowMessage("The lens could not be saved: its exam is no longer in the database.");
+        return false;
+    }
+    q.finish();
     lens.ExamID = exam.id;
     return SaveLens(lens);
 }

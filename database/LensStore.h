@@ -20,7 +20,9 @@ bool LoadLens(int32_t lensId, LensRecord& lens);
 // cl_type and CLType.
 bool SaveLens(LensRecord& lens);
 
-// Sets the lens's ExamID to the exam's id, then SaveLens.
+// Sets the lens's ExamID to the exam's id, then SaveLens. Refused, after a message and
+// with the lens untouched, when no Exam row has the exam's id and strExamID (the exam was
+// deleted, or belongs to another database file).
 bool SaveExamLens(const ExamRecord& exam, LensRecord& lens);
 
 // Stores a copy of lens `lensId` as a new lens of the same exam: blend_descript

@@ -250,19 +250,27 @@ bool DBSave(PatientRecord& patient, bool refreshNode)
 {
     QSqlDatabase db = DBConnection();
     int32_t rowId = 0;
+    const std::string t = SpaceTrimmed(patient.strPatientID);
     if (patient.id != 0) {
-        QSqlRecord row;
-        QString error;
-        if (!RowById("Patient", patient.id, row, error)) {
-            if (!error.isEmpty())
-                ShowDatabaseError("The patient could not be saved.", error);
-            else
-                ShowMessage("This patient is no longer in the database and cannot be saved.");
+        // The record's own row, as long as it still holds this patient's number: a record
+        // kept while another database file was opened must not overwrite whoever has its
+        // id there.
+        QSqlQuery q(db);
+        q.prepare("SELECT id FROM Patient WHERE id = ? AND (coalesce(trim(strPatientID), '') = ? COLLATE NOCASE "
+                  "OR coalesce(trim(sourceid), '') = ? COLLATE NOCASE)");
+        q.addBindValue(patient.id);
+        q.addBindValue(Q(t));
+        q.addBindValue(Q(t));
+        if (!q.exec()) {
+            ShowDatabaseError("The patient could not be saved.", q.lastError().text());
+            return false;
+        }
+        if (!q.next()) {
+            ShowMessage("This patient is no longer in the database and cannot be saved.");
             return false;
         }
         rowId = patient.id;
     } else {
-        const std::string t = SpaceTrimmed(patient.strPatientID);
         QSqlQuery q(db);
         q.prepare("SELECT id FROM Patient WHERE trim(strPatientID) = ? COLLATE NOCASE "
                   "OR trim(sourceid) = ? COLLATE NOCASE ORDER BY id");

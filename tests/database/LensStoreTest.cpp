@@ -177,12 +177,44 @@ TEST_F(LensStoreTest, SaveAddsOnceThenUpdatesAndNeverReusesAnId)
 TEST_F(LensStoreTest, SaveExamLensMovesTheLensToTheExam)
 {
     ExamRecord exam;
+    Sql("INSERT INTO Exam (id, PatientID, eye, strExamID) VALUES (31, 1, 'R', 'E31')");
     exam.id = 31;
+    exam.strExamID = "E31";
     LensRecord lens;
     lens.ExamID = 4;
     ASSERT_TRUE(SaveExamLens(exam, lens));
     EXPECT_EQ(lens.ExamID, 31);
     EXPECT_EQ(One("SELECT ExamID FROM Lens WHERE id = ?", {lens.id}).toInt(), 31);
+}
+
+TEST_F(LensStoreTest, ALensIsNotSavedUnderAnExamThatIsGone)
+{
+    Sql("INSERT INTO Exam (id, PatientID, eye, strExamID) VALUES (31, 1, 'R', 'E31')");
+    struct Case
+    {
+        int32_t id;
+        const char* strExamID;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, "", "the shown exam was deleted and emptied"},
+        {32, "E32", "no row has the id"},
+        {31, "E-other", "the id holds another exam (another database file)"},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        ExamRecord exam;
+        exam.id = c.id;
+        exam.strExamID = c.strExamID;
+        LensRecord lens;
+        lens.ExamID = 4;
+        lens.design = "Velora";
+        EXPECT_FALSE(SaveExamLens(exam, lens)) << c.why;
+        EXPECT_EQ(lens.id, 0) << c.why;
+        EXPECT_EQ(lens.ExamID, 4) << c.why;
+        EXPECT_EQ(ui.messages.size(), 1u) << c.why;
+        EXPECT_EQ(Count("Lens"), 0) << c.why;
+    }
 }
 
 TEST_F(LensStoreTest, LoadOfAMissingRowLeavesTheRecordAlone)

@@ -198,6 +198,44 @@ TEST_F(PatientStoreTest, SaveWithoutAMatchingRowSavesNothing)
     EXPECT_TRUE(tree.calls.size() == 2u);
 }
 
+TEST_F(PatientStoreTest, ARecordKeptFromAnotherDatabaseFileOverwritesNobodyThere)
+{
+    // The shown patient of the default database, with one exam.
+    PatientRecord alpha = Created("A-1");
+    alpha.LastName = "Alpha";
+    AddExam(alpha, NewExam(false, D(2020, 1, 2), "alpha-exam"));
+    ASSERT_TRUE(DBSave(alpha, false));
+    ASSERT_EQ(alpha.RightExamCount, 1);
+
+    // Another database file is opened; its first patient and exam have the same ids.
+    const QString other = Root() + "/Other.mdb";
+    ASSERT_TRUE(CreateDatabase(other));
+    QString path = other;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    PatientRecord beta = Created("B-1");
+    beta.LastName = "Beta";
+    AddExam(beta, NewExam(false, D(2021, 3, 4), "beta-exam"));
+    ASSERT_TRUE(DBSave(beta, false));
+    ASSERT_EQ(beta.id, alpha.id);
+    ASSERT_EQ(beta.RightExams(1).id, alpha.RightExams(1).id);
+
+    ui.messages.clear();
+    alpha.Notes = "typed after the other file was opened";
+    EXPECT_FALSE(DBSave(alpha, false));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(One("SELECT LastName FROM Patient WHERE id = ?", {beta.id}).toString(), "Beta");
+    EXPECT_EQ(One("SELECT strExamID FROM Exam WHERE id = ?", {beta.RightExams(1).id}).toString(), "beta-exam");
+    EXPECT_EQ(Count("Patient"), 1);
+    EXPECT_EQ(Count("Exam"), 1);
+
+    // Back in its own file the same record saves as before.
+    CloseDatabase();
+    OpenDefault();
+    ASSERT_TRUE(DBSave(alpha, false));
+    EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {alpha.id}).toString(),
+              "typed after the other file was opened");
+}
+
 TEST_F(PatientStoreTest, EveryPatientMemberSurvivesSaveAndLoad)
 {
     PatientRecord p = Created("RT-1");
