@@ -325,5 +325,5 @@ void NimbraSmoothSagClass::NimbraSmoothTest(const std::string& path) const
     out.close();
     if (!out)
         return;
-    ShowMessage("Wrote nimbra sag data to test.csv");
+    ShowMessage("Wrote nimbra sag data to test.csv", ProgramTitle, MsgIcon::None);
 }

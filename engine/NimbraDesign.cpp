@@ -107,7 +107,7 @@ bool SetNimbra(LensRecord& lens, double r1, double d1, double TD, double bvp, co
         lens.cl_type = "Rigid";
         lens.is_rigid_lens = true;
         if (!CalcNimbraFrontSurface(lens, CurrentNimbraSag)) {
-            ShowMessage(variant.failure);
+            ShowMessage(variant.failure, ProgramTitle, MsgIcon::None);
             return false;
         }
         const Date now = Date::Now();

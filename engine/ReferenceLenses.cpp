@@ -70,7 +70,7 @@ bool SphericalReferences(const LensRecord& lens, const CorneaRecord& corneaA, Le
         ReferenceLensSet.Lens1Set = true;
         ReferenceLensSet.Lens2Set = false;
     } else {
-        ShowMessage("Spherical Rx: Error setting reference lens: Call Gorvald!");
+        ShowMessage("Spherical Rx: Error setting reference lens: Call Gorvald!", ProgramTitle, MsgIcon::None);
         ReferenceLensSet.Lens1Set = false;
     }
     return true;
@@ -94,7 +94,8 @@ bool ToricReferences(const LensRecord& lens, const CorneaRecord& corneaA, const 
         ReferenceLensSet.CorneaP = ReferenceP;
         ReferenceLensSet.Lens1Set = true;
     } else {
-        ShowMessage("Spherical Rx Toric, Flat meridian: Error setting reference lens: Call Gorvald!");
+        ShowMessage("Spherical Rx Toric, Flat meridian: Error setting reference lens: Call Gorvald!", ProgramTitle,
+                    MsgIcon::None);
         ReferenceLensSet.Lens1Set = false;
     }
     if (ok2) {
@@ -103,7 +104,8 @@ bool ToricReferences(const LensRecord& lens, const CorneaRecord& corneaA, const 
         ReferenceLensSet.CorneaP = ReferenceP;
         ReferenceLensSet.Lens2Set = true;
     } else {
-        ShowMessage("Spherical Rx Toric, Steep meridian: Error setting reference lens: Call Gorvald!");
+        ShowMessage("Spherical Rx Toric, Steep meridian: Error setting reference lens: Call Gorvald!", ProgramTitle,
+                    MsgIcon::None);
         ReferenceLensSet.Lens2Set = false;
     }
     if (againstTheRule)
@@ -131,7 +133,8 @@ bool OrthoKReference(const LensRecord& lens, double target, LensRecord R1)
                               : SetClassicVesperine(R1, flat, ReferenceP, target, bs.coeff(1), offsets);
     if (!ok) {
         ShowMessage(fiveCurve ? "Error calculating Orthokeratology reference lens."
-                              : "Error calculating Orthokeratology reference lens. Call Gorvald");
+                              : "Error calculating Orthokeratology reference lens. Call Gorvald",
+                    ProgramTitle, MsgIcon::None);
         return false;
     }
     ReferenceLensSet.Lens1 = R1;
@@ -149,7 +152,7 @@ bool AsphericReference(const LensRecord& lens, const CorneaRecord& corneaA, Lens
     const bool band = bs.n >= 1;
     if (!SetArcadyneLens(R1, bs.r(1), bs.d(1), bs.z(1), bs.d(2), bs.n, band ? bs.ski_bevel_width : 0,
                          band ? bs.ski_bevel_sag_reduction : 0, true, 0.06, -3.00, 0.15, 7.8, 0.12, 0, 0)) {
-        ShowMessage("Arcadyne A: Error setting reference lens: Call Gorvald!");
+        ShowMessage("Arcadyne A: Error setting reference lens: Call Gorvald!", ProgramTitle, MsgIcon::None);
         return false;
     }
     double edge = 0;
@@ -183,7 +186,8 @@ bool SetReferenceLenses(const LensRecord& lens, const CorneaRecord& cornea, doub
         case 208: case 210: case 215:
             return AsphericReference(lens, corneaA, R1);
         default:
-            ShowMessage("Error setting reference lenses. Reference tear layer may not display correctly");
+            ShowMessage("Error setting reference lenses. Reference tear layer may not display correctly", ProgramTitle,
+                        MsgIcon::None);
             return true;
         }
     } catch (const ArithError&) {
@@ -195,7 +199,7 @@ bool CalcATLT(const BackSurface& bs, const CorneaRecord& cornea, double& ATLT)
 {
     double Df = 0, Ds = 0;
     if (!FindLowSpot(bs, cornea, Df, Ds)) {
-        ShowMessage("Error: Unable to calculate ATLT, spherical Rx design. Call Gorvald.");
+        ShowMessage("Error: Unable to calculate ATLT, spherical Rx design. Call Gorvald.", ProgramTitle, MsgIcon::None);
         return false;
     }
     try {

@@ -249,5 +249,6 @@ TEST(NimbraSmoothSagClass, NimbraSmoothTestWritesItsTable)
     EXPECT_EQ(lines, 601);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Wrote nimbra sag data to test.csv");
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
     std::filesystem::remove(path);
 }

@@ -179,6 +179,8 @@ TEST_F(Nimbra, FrontSurfaceFailureIsReported)
         EXPECT_FALSE(ok);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, c.text);
+        EXPECT_EQ(ui.messages[0].title, "CORVIA");
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
         EXPECT_EQ(lens.design_id, 0);
         EXPECT_FALSE(lens.is_lens_ok);
     }

@@ -303,3 +303,25 @@ TEST_F(Reference, ToricReferenceFailuresAreReportedPerMeridian)
     EXPECT_EQ(ui.messages[0].text, "Spherical Rx Toric, Flat meridian: Error setting reference lens: Call Gorvald!");
     EXPECT_EQ(ui.messages[1].text, "Spherical Rx Toric, Steep meridian: Error setting reference lens: Call Gorvald!");
 }
+
+TEST_F(Reference, FailureMessagesArePlainBoxesWithTheProgramTitle)
+{
+    LensRecord spherical = Edited(70);
+    spherical.back_surface = ZoneBack({0.0, 8.6, 10.0}, {8.0, 9.0, 9.6});
+    LensRecord aspheric = Edited(208);
+    aspheric.back_surface.r(1) = 7.8;
+    aspheric.back_surface.d(1) = 8.0;
+    aspheric.back_surface.d(2) = 9.6;
+    aspheric.back_surface.z(1) = -3.0;
+    for (const LensRecord& lens : {spherical, aspheric, OrthoKLens(220, 6), OrthoKLens(409, 6), Edited(400)})
+        SetReferenceLenses(lens, WithAxis(180), -2.0);
+    double atlt = 0;
+    CalcATLT(ZoneBack({7.5}, {8.0}), ConicCornea(3.0, 1, 3.0, 1), atlt);
+
+    ASSERT_EQ(ui.messages.size(), 8u);  // the ortho-k setters say theirs first
+    for (const FakeUi::Message& m : ui.messages) {
+        EXPECT_EQ(m.icon, MsgIcon::None) << m.text;
+        EXPECT_EQ(m.title, "CORVIA") << m.text;
+        EXPECT_EQ(m.buttons, MsgButtons::OK) << m.text;
+    }
+}
