@@ -138,10 +138,13 @@ void ReadOculusSimK(const std::string& spare2)
         for (char ch : spare2)
             if (ch != ',')
                 text += ch;
+        // Fields are taken in this order up to the first one missing.
         std::vector<std::string> f = SplitOn(text, ';');
-        if (f.size() < 11)
+        if (f.size() < 10)
             return;
         k.FlatR0 = Val(f[9]) / 100;
+        if (f.size() < 11)
+            return;
         k.SteepR0 = Val(f[10]) / 100;
         k.FlatP = k.SteepP = Val(f[8]) / 100;
         if (f.size() < 16)

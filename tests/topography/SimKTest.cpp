@@ -67,6 +67,34 @@ ExamRecord StoredExam(const std::string& topographer, const std::string& fileNam
 
 } // namespace
 
+TEST_F(SimK, OculusTextFieldsAreTakenUpToTheFirstMissingOne)
+{
+    struct Case
+    {
+        const char* spare2;
+        double flatR0, steepR0, p, axis;
+    };
+    const Case cases[] = {
+        {"0.80 7.80 7.60 12", 7.8, 7.6, 0.8, 12},
+        {"0.80 7.80 7.60", 0, 0, 0, 0},
+        // Export line: p x 100 in field 8, radii x 100 in 9 and 10, axis x 10 in 15.
+        {"a;b;c;d;e;f;g;h;80;780;760;x;x;x;x;1,25", 7.8, 7.6, 0.8, 12.5},
+        {"a;b;c;d;e;f;g;h;80;780;760", 7.8, 7.6, 0.8, 0},
+        {"a;b;c;d;e;f;g;h;80;780", 7.8, 0, 0, 0},
+        {"a;b;c;d;e;f;g;h;80", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        InstrumentSimK = {1, 1, 1, 1, 1, 1, 1};
+        ReadInstrumentSimK(StoredExam("Oculus", "X", c.spare2));
+        EXPECT_DOUBLE_EQ(InstrumentSimK.FlatR0, c.flatR0) << c.spare2;
+        EXPECT_DOUBLE_EQ(InstrumentSimK.SteepR0, c.steepR0) << c.spare2;
+        EXPECT_DOUBLE_EQ(InstrumentSimK.FlatP, c.p) << c.spare2;
+        EXPECT_DOUBLE_EQ(InstrumentSimK.SteepP, c.p) << c.spare2;
+        EXPECT_DOUBLE_EQ(InstrumentSimK.FlatAxis, c.axis) << c.spare2;
+        EXPECT_EQ(InstrumentSimK.FlatE, 0) << c.spare2;
+    }
+}
+
 TEST_F(SimK, MedmontExportWithoutFlatAngleKeepsItsRadiiInMillimetres)
 {
     ExamFilesDir = folder.string();
