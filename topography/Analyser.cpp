@@ -4,11 +4,13 @@
 #include "common/Preferences.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
+#include "engine/OrthoKSetters.h"
 #include "import/formats/InstrumentSimK.h"
 #include "topography/CorneaModel.h"
 #include "topography/ManualCornea.h"
 #include "topography/MedmontReader.h"
 #include "topography/NumericLibraries.h"
+#include "topography/PointQueries.h"
 #include "topography/RingReaders.h"
 
 #include <cmath>
@@ -57,6 +59,8 @@ void SetSplineFrom(const Grid<SurfacePoint>& grid, SplineSlot slot, double missi
 
 bool InitialiseAnalyser()
 {
+    // The orthokeratology fits of the lens engine measure the cornea through this.
+    SetMeanSagAlongFlatMeridianSource(MeanSagAlongFlatMeridian);
     MapScale = MapScaleRecord{6.6623, 9.46766, 337.5 / 9.46766, 337.5 / 6.6623};
     CorneaModelState& m = CorneaModel;
     m.TiltStep = 10;

@@ -3,7 +3,8 @@
 #include "common/ExamRecord.h"
 
 // Start-up of the analyser: map scales and palettes, tilt-wheel settings, AnalysisZone 5.3
-// and the three empty surface splines. It is the program's first call into the analysis
+// and the three empty surface splines; registers MeanSagAlongFlatMeridian as the measured
+// corneal sag of the orthokeratology fits. It is the program's first call into the analysis
 // library: false (after the library's message) when that library cannot be used.
 bool InitialiseAnalyser();
 

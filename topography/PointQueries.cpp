@@ -73,7 +73,8 @@ bool StartSettling()
 {
     if (!CorneaModel.AnalysisOK)
         return false;
-    double half = 0;
+    // A design the dispatcher does not know succeeds without a diameter: the zone stays.
+    double half = CorneaModel.AnalysisZone;
     if (HalfTotalDiameter(CurrentLens, half))
         CorneaModel.AnalysisZone = half;
     return true;

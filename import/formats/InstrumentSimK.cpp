@@ -98,22 +98,24 @@ void ReadMedmontSimK(const std::string& path)
     pugi::xml_node test = doc.document_element().child("E300PatientTest");
     pugi::xml_node data = test.child("Data");
     InstrumentSimKRecord& k = InstrumentSimK;
+    // Each K becomes a radius as soon as it is read, so a reading that stops at a later
+    // element never leaves dioptres in a radius.
+    auto radiusOfK = [](double K) {
+        double r = K != 0 ? 337.5 / K : 0.0;
+        return std::isfinite(r) ? r : 0.0;
+    };
     pugi::xml_node steep = data.child("SteepK");
     if (!steep)
         return;
-    k.SteepR0 = Val(steep.text().get());
+    k.SteepR0 = radiusOfK(Val(steep.text().get()));
     pugi::xml_node flat = data.child("FlatK");
     if (!flat)
         return;
-    k.FlatR0 = Val(flat.text().get());
+    k.FlatR0 = radiusOfK(Val(flat.text().get()));
     pugi::xml_node angle = data.child("FlatAngle");
     if (!angle)
         return;
     k.FlatAxis = Val(angle.text().get()) * 180 / 3.14159;
-    if (k.SteepR0 != 0)
-        k.SteepR0 = 337.5 / k.SteepR0;
-    if (k.FlatR0 != 0)
-        k.FlatR0 = 337.5 / k.FlatR0;
     auto eccentricity = [&](const char* fieldId, double& e) {
         for (pugi::xml_node value : test.child("AttributeValues").children("AttributeValue"))
             if (std::string(value.child("FieldID").text().get()) == fieldId && value.child("Value")) {
@@ -136,10 +138,13 @@ void ReadOculusSimK(const std::string& spare2)
         for (char ch : spare2)
             if (ch != ',')
                 text += ch;
+        // Fields are taken in this order up to the first one missing.
         std::vector<std::string> f = SplitOn(text, ';');
-        if (f.size() < 11)
+        if (f.size() < 10)
             return;
         k.FlatR0 = Val(f[9]) / 100;
+        if (f.size() < 11)
+            return;
         k.SteepR0 = Val(f[10]) / 100;
         k.FlatP = k.SteepP = Val(f[8]) / 100;
         if (f.size() < 16)

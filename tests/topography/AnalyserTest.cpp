@@ -1,5 +1,6 @@
 #include "TopographyTestSupport.h"
 #include "common/Preferences.h"
+#include "engine/OrthoKSetters.h"
 #include "topography/Analyser.h"
 #include "topography/NumericLibraries.h"
 
@@ -45,6 +46,11 @@ protected:
         ASSERT_TRUE(InitialiseAnalyser());
         ExamFilesDir = (folder / "exams").string();
         std::filesystem::create_directories(ExamFilesDir);
+    }
+    void TearDown() override
+    {
+        SetMeanSagAlongFlatMeridianSource({});
+        TopographyTest::TearDown();
     }
     std::string ExamFile(const std::string& name) const { return ExamFilesDir + "/" + name; }
     std::vector<std::string> Texts() const
@@ -159,6 +165,23 @@ TEST_F(Analyser, TypedKeratometryNeedsNoFileAndKeepsTheRecord)
     ExpectUnchanged(exam, before);
     EXPECT_EQ(FinalSimK.SteepR0, 7.6);
     EXPECT_EQ(FinalSimK.Topographer.Trimmed(), "Manual");
+}
+
+TEST_F(Analyser, OrthoKFitsMeasureTheAnalysedCornea)
+{
+    // Typed flat meridian 7.8 mm, p 0.75 at 0 degrees; steep 7.6 mm across it.
+    ExamRecord exam = Exam("Manual", "");
+    exam.R0Flat = 7.8;
+    exam.R0Steep = 7.6;
+    exam.PFlat = exam.PSteep = 0.75;
+    exam.FlatAxis = 0;
+    AnalyseExam(exam);
+    ASSERT_TRUE(CorneaModel.AnalysisOK);
+    // Conic sag along the flat meridian at 3 mm: (d^2 / r) / (1 + sqrt(1 - p d^2 / r^2)).
+    const double d = 3, r = 7.8, p = 0.75;
+    const double sag = (d * d / r) / (1 + std::sqrt(1 - p * d * d / (r * r)));
+    EXPECT_NEAR(MeasuredFlatMeridianSag(d), sag, 1e-12);
+    EXPECT_NEAR(sag, 0.59388, 1e-5);
 }
 
 TEST_F(Analyser, MissingStoredFile)

@@ -110,3 +110,22 @@ TEST_F(PointQueries, SettlingDoesNothingWhileTheModelIsNotUsable)
     EXPECT_EQ(m.AnalysisZone, 3);
     EXPECT_EQ(m.RotationAxis.x, 0.1);
 }
+
+TEST_F(PointQueries, SettlingKeepsTheZoneForADesignWithoutAHalfDiameterRule)
+{
+    // Code 80 has no half-diameter rule: the dispatcher says so and succeeds with no
+    // diameter, so the zone must stay what it was (here the 5.3 of start-up).
+    CurrentLens = ToricLens(8.0, 8.0);
+    CurrentLens.design_id = 80;
+    KnownCornea sphere;
+    WriteMedmontExport(FilePath("s.mxf"), sphere);
+    ReadMedmontGrids(FilePath("s.mxf"));
+    CorneaModelState& m = CorneaModel;
+    EXPECT_EQ(m.AnalysisZone, 5.3);
+    ASSERT_TRUE(m.AnalysisOK);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "DEBUG error: This type of Lens is not dealt with in the HalfTotalDiameter function");
+    // The next refit still has its disc of 1.2 x 5.3 mm.
+    FitPolarSpline(m.RotatedHeightGrid);
+    EXPECT_TRUE(m.AnalysisOK);
+}
