@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// Deleting, swapping an exam's eye, and cutting and pasting exams between patients, on the
+// node selected in the patient tree. Questions and messages go through Ui() (no icon,
+// title "CORVIA"); every change of several rows is one transaction, so a failure leaves
+// the database as it was and is told to the user.
+
+// What is marked to be cut (0 = none); a patient's exams or one exam, never both.
+extern int32_t CutPatientID;
+extern int32_t CutExamID;
+extern int32_t CutExamPatientID;
+
+// Deletes the selected patient, exam or lens after a Yes/No question.
+void DeleteSelectedItem();
+// After a Yes/No question, ClearDatabase.
+void DeleteAllData();
+// Deletes every patient, exam and lens (opticians stay), refills the tree, and empties
+// the open database's exam-file folder and the Keratron drop folder.
+bool ClearDatabase();
+// Deletes the patient with its exams, lenses, tree branch and exam files; ShowPatient.
+bool DeletePatient(int32_t patientId);
+// Deletes the exam with its lenses, node and exam files; refreshes the patient's branch;
+// reloads CurrentPatient when it is that patient.
+bool DeleteExam(int32_t patientId, int32_t examId);
+// Deletes the lens and its node, refreshes the branch and selects the exam.
+bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId);
+// Deletes the regular files directly in the exam-file folder whose names begin with
+// fileName; nothing for a "Manual" exam or a name that is not a plain file name. Errors
+// are ignored.
+void DeleteExamFiles(const std::string& topographer, const std::string& fileName);
+// Deletes everything inside the folder (symlinks removed, never followed); the folder
+// stays. A path of fewer than three levels is never emptied. False when anything failed.
+bool DeleteFolderContents(const QString& folder);
+// Moves the selected exam to the other eye after an OK/Cancel question.
+void SwapExamEye();
+// Marks the selected patient's exams or the selected exam; true when something is marked.
+bool CutSelectedItem();
+// Moves what is marked to the selected patient; true when moved or nothing was marked.
+bool PasteCutItems();
+// Moves every exam of `from` to `to` after an OK/Cancel question; true when moved.
+bool MovePatientExams(int32_t from, int32_t to);
+// Moves one exam of `from` to `to` after an OK/Cancel question; true when moved.
+bool MoveExam(int32_t examId, int32_t from, int32_t to);
