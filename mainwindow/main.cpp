@@ -1,7 +1,9 @@
+#include "catalogue/ProgramFolder.h"
 #include "mainwindow/QtUiServices.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/frmTopographerInterface_A.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
@@ -9,8 +11,17 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("CORVIA"));
     QtUiServices ui;
     SetUi(&ui);
-    frmMain window;
+
+    // A first run makes the program folder from the shipped defaults.
+    if (!SetUpProgramFolder(DefaultsFolder()))
+        return 1;
+
+    frmTopographerInterface_A window;
     ui.SetParentWindow(&window);
+
+    StartUpHooks hooks;
+    hooks.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' ')).toStdString();
+    window.Load(hooks);
     window.show();
     return QApplication::exec();
 }
