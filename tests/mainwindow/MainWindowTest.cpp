@@ -468,3 +468,224 @@ TEST_F(WindowTest, ExitEndsAtOnceWithoutAQuestionAndWithoutSaving)
     ASSERT_TRUE(LoadPatient(stored));
     EXPECT_EQ(stored.LastName, "Berg");
 }
+
+// ---- Tree navigation ----
+
+namespace {
+
+class TreeTest : public WindowTest
+{
+protected:
+    // Anna Berg (no build stamp), then Carl Dahl entered from typed keratometry, then the
+    // program starts on that database.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QString path;
+        ASSERT_TRUE(OpenDBAccess2000(path));
+        anna = AddPatient("Anna", "Berg");
+        annaRigid = rigidLensId;
+        annaSoft = softLensId;
+        carl = AddPatient("Carl", "Dahl", "MANUAL", "130101");
+        CloseDatabase();
+        Start();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.trePatient->expandAll();
+    }
+
+    std::string ExamKey(const PatientRecord& p) const { return ExamNodeKey(p.id, p.LeftExams(1).id); }
+
+    PatientRecord anna;
+    PatientRecord carl;
+    int32_t annaRigid = 0;
+    int32_t annaSoft = 0;
+    RecordingLauncher launcher;
+};
+
+} // namespace
+
+TEST_F(TreeTest, PatientNodeShowsThePatientPageFillsTheFrameAndStampsTheBuild)
+{
+    Click(PatientNodeKey(anna.id));
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
+    for (QLabel* l : {window.lblCurrentEye, window.lblCurrentExam, window.lblCurrentLens, window.lblCurrBOZR,
+                      window.lblCurrTD, window.lblCurrBVP})
+        EXPECT_EQ(Text(l), "") << l->objectName().toStdString();
+    EXPECT_EQ(Text(window.lblVersionNumber), "Ver R140411");
+    PatientRecord stored;
+    stored.id = anna.id;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.keratometer, "140411");
+    EXPECT_EQ(window.CurrentLeftExamNo, 1);
+    EXPECT_TRUE(window.mnuCutSelectedData->isEnabled());
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+    EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_NEAR(OcularRx.Left.Sph, 1000.0 / (1000.0 / -3.0 - 12.0), 1e-9);
+}
+
+TEST_F(TreeTest, PatientEnteredFromKeratometryEnablesEditPatientAndKeepsItsStamp)
+{
+    Click(PatientNodeKey(carl.id));
+    EXPECT_TRUE(window.cmdEditPx->isEnabled());
+    EXPECT_TRUE(window.mnuEditPatientDetails->isEnabled());
+    EXPECT_EQ(Text(window.lblVersionNumber), "Ver R130101");
+    Click(PatientNodeKey(anna.id));
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+}
+
+TEST_F(TreeTest, ExamNodeFillsEyeAndDateAndEmptiesTheLensLines)
+{
+    window.lblCurrBOZR->setText("old");
+    window.PasteEnabled = true;
+    Click(ExamKey(anna));
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
+    EXPECT_EQ(Text(window.lblCurrentEye), "Left eye");
+    EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11");
+    EXPECT_EQ(Text(window.lblCurrentLens), "");
+    EXPECT_EQ(Text(window.lblCurrBOZR), "");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_TRUE(window.mnuCutSelectedData->isEnabled());
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+}
+
+TEST_F(TreeTest, RigidLensNodeFillsTheLensLinesAndTheTopBar)
+{
+    Click(LensNodeKey(anna.id, anna.LeftExams(1).id, annaRigid));
+    EXPECT_EQ(Text(window.lblCurrentLens), "Velora / 01-Mar-11");
+    EXPECT_EQ(Text(window.lblCurrBOZR), "7.85 ");
+    EXPECT_EQ(Text(window.lblCurrTD), "9.60 ");
+    EXPECT_EQ(Text(window.lblCurrBVP), " -2.75 ");
+    EXPECT_EQ(Text(window.lblCurrentEye), "Left eye");
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11 | Velora / 01-Mar-11");
+    EXPECT_EQ(window.ShownLens.id, annaRigid);
+    EXPECT_FALSE(window.mnuCutSelectedData->isEnabled());
+}
+
+TEST_F(TreeTest, SoftLensNodeShowsThePatientPageAndOpensTheSoftLensWindowLeavingTheFrame)
+{
+    Click(ExamKey(anna));
+    Click(LensNodeKey(anna.id, anna.LeftExams(1).id, annaSoft));
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_EQ(launcher.calls, std::vector<std::string>{"FitSoftLens"});
+    EXPECT_EQ(Text(window.lblCurrentLens), "");
+    EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11");
+}
+
+TEST_F(TreeTest, RootAndEyeNodesShowNothingNewAndEmptyNoLine)
+{
+    Click(ExamKey(anna));
+    const QString top = window.lblTopBar->text();
+    for (const std::string& key : {std::string("TOPLEVEL"), EyeNodeKey(anna.id, true)}) {
+        Click(key);
+        EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11") << key;
+        EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg") << key;
+        EXPECT_EQ(window.lblTopBar->text(), top) << key;
+        EXPECT_FALSE(window.mnuCutSelectedData->isEnabled()) << key;
+        EXPECT_FALSE(window.mnuPasteData->isEnabled()) << key;
+    }
+}
+
+TEST_F(TreeTest, PasteIsOfferedOnlyOnAPatientNodeWhileSomethingIsMarked)
+{
+    window.PasteEnabled = true;
+    Click(PatientNodeKey(anna.id));
+    EXPECT_TRUE(window.mnuPasteData->isEnabled());
+    Click(ExamKey(anna));
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+}
+
+TEST_F(TreeTest, ChangedPatientDetailsAreKeptOnYesAndDroppedOnNo)
+{
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        Click(PatientNodeKey(anna.id));
+        window.txtPxLastName->setText(answer == MsgAnswer::Yes ? "Kept" : "Dropped");
+        ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
+        ui.messages.clear();
+        ui.answers.push_back(answer);
+        Click(PatientNodeKey(carl.id));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Patient details / notes have been changed. Do you want to keep the new values?");
+        EXPECT_EQ(ui.messages[0].title, "Patient Details Changed");
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
+        EXPECT_EQ(window.txtPxLastName->text(), "Dahl");
+        PatientRecord stored;
+        stored.id = anna.id;
+        ASSERT_TRUE(LoadPatient(stored));
+        EXPECT_EQ(stored.LastName, answer == MsgAnswer::Yes ? "Kept" : "Berg");
+    }
+    // Nothing changed: no question.
+    ui.messages.clear();
+    Click(PatientNodeKey(anna.id));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TreeTest, DeleteKeyInTheTreeRunsDeleteSelectedItem)
+{
+    Click(PatientNodeKey(anna.id));
+    ui.messages.clear();
+    ui.answers.push_back(MsgAnswer::No);
+    QTest::keyClick(window.trePatient, Qt::Key_Delete);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("This will Delete patient 'Berg, Anna'", 0), 0u) << ui.messages[0].text;
+}
+
+TEST_F(TreeTest, RightButtonShowsThePopUpMenuWithoutMovingTheSelection)
+{
+    Click(PatientNodeKey(anna.id));
+    QTreeWidgetItem* exam = window.trePatient->FindNode(QString::fromStdString(ExamKey(carl)));
+    ASSERT_NE(exam, nullptr);
+    QTest::mouseClick(window.trePatient->viewport(), Qt::RightButton, {},
+                      window.trePatient->visualItemRect(exam).center());
+    EXPECT_TRUE(window.mnuCopyPatientData->isVisible());
+    EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
+    window.mnuCopyPatientData->close();
+}
+
+TEST_F(TreeTest, CopySelectedLensNeedsALensNode)
+{
+    Click(ExamKey(anna));
+    window.mnuCopySelectedLens->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Please select a lens to copy before using this feature.");
+    const auto lensCount = [] {
+        QSqlQuery q(DBConnection());
+        q.exec("SELECT Count(*) FROM Lens");
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = lensCount();
+    Click(LensNodeKey(anna.id, anna.LeftExams(1).id, annaRigid));
+    window.mnuCopySelectedLens->trigger();
+    EXPECT_EQ(lensCount(), before + 1);
+}
+
+TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
+{
+    Click(PatientNodeKey(anna.id));
+    QTreeWidgetItem* root = window.trePatient->FindNode("TOPLEVEL");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text(0), "CORVIA");
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_TRUE(root->child(0)->text(0).contains("Berg"));
+    EXPECT_TRUE(root->child(1)->text(0).contains("Dahl"));
+    EXPECT_EQ(window.txtPxName->text(), "Anna ");
+    EXPECT_EQ(window.spxSphRt->Text(), "-2.50");
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_TRUE(window.trePatient->isVisible());
+
+    const QImage shot = window.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The patient page is painted over the black client area.
+    const QPoint onPage = window.picPatient->mapTo(&window, QPoint(window.picPatient->width() - 5, 5));
+    EXPECT_NE(shot.pixelColor(onPage), QColor(Qt::black));
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-patient-page.png")));
+}
