@@ -183,6 +183,7 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
     black.setColor(QPalette::Window, Qt::black);
     client->setPalette(black);
     setCentralWidget(client);
+    m_panelPalette = QApplication::palette();
 
     BuildMenus();
     BuildTreeAndFrame(client);
@@ -332,6 +333,7 @@ void frmTopographerInterface_A::BuildTreeAndFrame(QWidget* client)
     fraCurrentFile->setObjectName(QStringLiteral("fraCurrentFile"));
     fraCurrentFile->setGeometry(4, 440, PageLeft - 8, 190);
     fraCurrentFile->setAutoFillBackground(true);
+    fraCurrentFile->setPalette(m_panelPalette);
     auto* grid = new QGridLayout(fraCurrentFile);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
@@ -368,6 +370,7 @@ void frmTopographerInterface_A::BuildTopBar(QWidget* client)
     picTop->setObjectName(QStringLiteral("picTop"));
     picTop->setGeometry(PageLeft, 4, PageWidth, PageTop - 10);
     picTop->setAutoFillBackground(true);
+    picTop->setPalette(m_panelPalette);
     auto* row = new QGridLayout(picTop);
     lblTopBar = MakeLabel(picTop, QString(), "lblTopBar");
     QFont bold = lblTopBar->font();
@@ -407,6 +410,7 @@ void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
     picPatient->setObjectName(QStringLiteral("picPatient"));
     picPatient->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
     picPatient->setAutoFillBackground(true);
+    picPatient->setPalette(m_panelPalette);
     picPatient->hide();
     QWidget* p = picPatient;
 
@@ -679,10 +683,16 @@ void frmTopographerInterface_A::ShowLensPage()
 void frmTopographerInterface_A::trePatient_NodeClick()
 {
     if (m_update.Enabled()) {
+        // Saving rebuilds the saved patient's branch and selects it; the node the user
+        // clicked stays the one shown.
+        const QString clicked = PatientTree::NodeKey(trePatient->SelectedNode());
         const MsgAnswer keep = Ui().MsgBox("Patient details / notes have been changed. Do you want to keep the new values?",
                                            "Patient Details Changed", MsgButtons::YesNo, MsgIcon::Question);
-        if (keep == MsgAnswer::Yes)
+        if (keep == MsgAnswer::Yes) {
             cmdSavePxDetails_Click();
+            if (!clicked.isEmpty())
+                trePatient->SelectNode(clicked);
+        }
     }
     BusyPointer busy;
     std::string kind;

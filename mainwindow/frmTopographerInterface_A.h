@@ -9,6 +9,7 @@
 #include "mainwindow/StartUp.h"
 
 #include <QMainWindow>
+#include <QPalette>
 
 #include <cstdint>
 #include <functional>
@@ -182,5 +183,6 @@ private:
     void EndProgram();
 
     UpdateButtonRule m_update;
+    QPalette m_panelPalette; // the pages and panels over the black client area
     DatabaseCommands m_databaseCommands;
 };
