@@ -146,6 +146,7 @@ Spinex1* MakeSpin(QWidget* parent, const char* name, SpinKind kind)
     s->CreateSettings();
     s->ReadSettings(SpinSettings(kind));
     s->setMinimumWidth(70);
+    s->setFixedHeight(22);
     return s;
 }
 
@@ -183,7 +184,8 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
     black.setColor(QPalette::Window, Qt::black);
     client->setPalette(black);
     setCentralWidget(client);
-    m_panelPalette = QApplication::palette();
+    m_panelPalette = client->palette();
+    m_panelPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
 
     BuildMenus();
     BuildTreeAndFrame(client);
@@ -415,7 +417,7 @@ void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
     QWidget* p = picPatient;
 
     auto* grid = new QGridLayout(p);
-    grid->setAlignment(Qt::AlignTop);
+    grid->setVerticalSpacing(3);
     int row = 0;
 
     txtPxName = new QLineEdit(p);
@@ -428,9 +430,9 @@ void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
     dtpDOB->setMinimumDate(QDate(1900, 1, 1));
     dtpDOB->setCalendarPopup(true);
     grid->addWidget(MakeLabel(p, QStringLiteral("First name .....................")), row, 0, 1, 2);
-    grid->addWidget(txtPxName, row++, 2, 1, 3);
+    grid->addWidget(txtPxName, row++, 2, 1, 2);
     grid->addWidget(MakeLabel(p, QStringLiteral("Last name .....................")), row, 0, 1, 2);
-    grid->addWidget(txtPxLastName, row++, 2, 1, 3);
+    grid->addWidget(txtPxLastName, row++, 2, 1, 2);
     grid->addWidget(MakeLabel(p, QStringLiteral("Date of birth .....")), row, 0, 1, 2);
     grid->addWidget(dtpDOB, row++, 2, 1, 2);
 
@@ -495,16 +497,18 @@ void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
     rtbComments = new QTextEdit(p);
     rtbComments->setObjectName(QStringLiteral("rtbComments"));
     rtbComments->setAcceptRichText(false);
-    rtbComments->setFixedHeight(110);
+    rtbComments->setFixedHeight(80);
     grid->addWidget(rtbComments, row++, 0, 1, 5);
 
     cmdSavePxDetails = new QPushButton(QStringLiteral("&Update"), p);
     cmdSavePxDetails->setObjectName(QStringLiteral("cmdSavePxDetails"));
     cmdSavePxDetails->setEnabled(false);
     lblVersionNumber = MakeLabel(p, QString(), "lblVersionNumber");
-    grid->addWidget(cmdSavePxDetails, row, 0);
-    grid->addWidget(lblVersionNumber, row++, 3, 1, 2, Qt::AlignRight);
+    // Top right, where the whole page's Update is always in view.
+    grid->addWidget(cmdSavePxDetails, 0, 4, 1, 2, Qt::AlignRight);
+    grid->addWidget(lblVersionNumber, 1, 4, 1, 2, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
+    grid->setRowStretch(row, 1);
 
     connect(cmdCalcOcularRx, &QPushButton::clicked, this, [this] { ShowOcularRx(true, true); });
     connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });

@@ -681,6 +681,7 @@ TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
     EXPECT_TRUE(window.picPatient->isVisible());
     EXPECT_TRUE(window.trePatient->isVisible());
 
+    QApplication::processEvents(); // let the page lay out its new texts
     const QImage shot = window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     // The patient page is painted over the black client area.
