@@ -1,6 +1,7 @@
 #include "catalogue/ProgramFolder.h"
 #include "mainwindow/QtUiServices.h"
 #include "mainwindow/frmTopographerInterface_A.h"
+#include "spinex1/Spinex1.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -11,6 +12,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("CORVIA"));
     QtUiServices ui;
     SetUi(&ui);
+    // The spin boxes speak to the user like every other window.
+    Spinex1::SetHooks({[](QWidget*, const QString& text, const QString& title) {
+                           Ui().MsgBox(text.toStdString(), title.toStdString(), MsgButtons::OK, MsgIcon::None);
+                       },
+                       [] { Ui().Beep(); }});
 
     // A first run makes the program folder from the shipped defaults.
     if (!SetUpProgramFolder(DefaultsFolder()))

@@ -602,7 +602,7 @@ TEST_F(TreeTest, PasteIsOfferedOnlyOnAPatientNodeWhileSomethingIsMarked)
     EXPECT_FALSE(window.mnuPasteData->isEnabled());
 }
 
-TEST_F(TreeTest, ChangedPatientDetailsAreKeptOnYesAndDroppedOnNo)
+TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShownEitherWay)
 {
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         Click(PatientNodeKey(anna.id));
@@ -689,4 +689,46 @@ TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
     EXPECT_NE(shot.pixelColor(onPage), QColor(Qt::black));
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-patient-page.png")));
+}
+
+TEST_F(TreeTest, CutOffersPasteAndAPasteThatMovedTheExamsWithdrawsIt)
+{
+    Click(PatientNodeKey(anna.id));
+    window.mnuCutSelectedData->trigger();
+    EXPECT_TRUE(window.PasteEnabled);
+    EXPECT_TRUE(window.mnuPasteData->isEnabled());
+    Click(PatientNodeKey(carl.id));
+    ASSERT_TRUE(window.mnuPasteData->isEnabled());
+
+    ui.answers = {MsgAnswer::Cancel};
+    window.mnuPasteData->trigger();
+    EXPECT_TRUE(window.PasteEnabled); // refused: still marked
+    EXPECT_TRUE(window.mnuPasteData->isEnabled());
+
+    ui.answers = {MsgAnswer::OK, MsgAnswer::No};
+    window.mnuPasteData->trigger();
+    EXPECT_FALSE(window.PasteEnabled);
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+    PatientRecord moved;
+    moved.id = carl.id;
+    ASSERT_TRUE(LoadPatient(moved));
+    EXPECT_EQ(moved.LeftExamCount, 2);
+}
+
+TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPage)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Click(ExamKey(anna));
+    window.txtPxLastName->setText("Changed");
+    window.FitReturnPending = true;
+    window.SaveLensOnEditorSave = true;
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&window, &activation);
+    EXPECT_FALSE(window.FitReturnPending);
+    EXPECT_FALSE(window.SaveLensOnEditorSave);
+    EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
 }
