@@ -1,19 +1,620 @@
 #include "database/DatabaseMaintenance.h"
 
+#include "catalogue/ProgramFolder.h"
+#include "common/Date.h"
+#include "common/MainWindowLink.h"
+#include "common/UiServices.h"
+#include "common/WorkingState.h"
+#include "database/Columns.h"
+#include "database/StoredValues.h"
+#include "database/DatabaseFile.h"
+#include "database/PatientStore.h"
+#include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
 int32_t CutPatientID = 0;
 int32_t CutExamID = 0;
 int32_t CutExamPatientID = 0;
 
-void DeleteSelectedItem() {}
-void DeleteAllData() {}
-bool ClearDatabase() { return false; }
-bool DeletePatient(int32_t) { return false; }
-bool DeleteExam(int32_t, int32_t) { return false; }
-bool DeleteLens(int32_t, int32_t, int32_t) { return false; }
-void DeleteExamFiles(const std::string&, const std::string&) {}
-bool DeleteFolderContents(const QString&) { return false; }
-void SwapExamEye() {}
-bool CutSelectedItem() { return false; }
-bool PasteCutItems() { return false; }
-bool MovePatientExams(int32_t, int32_t) { return false; }
-bool MoveExam(int32_t, int32_t, int32_t) { return false; }
+namespace
+{
+constexpr const char* NotLocated = "The selected item could not be located in the database.";
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+void Tell(const QString& text)
+{
+    Ui().MsgBox(text.toStdString(), ProgramTitle, MsgButtons::OK, MsgIcon::None);
+}
+
+MsgAnswer Ask(const QString& text, MsgButtons buttons)
+{
+    return Ui().MsgBox(text.toStdString(), ProgramTitle, buttons, MsgIcon::None);
+}
+
+QString FieldText(const QSqlRecord& row, const char* name)
+{
+    const QVariant v = row.value(name);
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+QString DateTimeText(const QVariant& value)
+{
+    Date d;
+    return DateFromStored(value, d) ? Q(DateText(d)) : QString();
+}
+
+QString PatientName(const QSqlRecord& row)
+{
+    return FieldText(row, "lastname") + ", " + FieldText(row, "firstname");
+}
+
+QString ExamName(const QSqlRecord& row)
+{
+    return FieldText(row, "eye") + " " + DateTimeText(row.value("date"));
+}
+
+// The row of `table` with that id. False when there is none; a failing query is told.
+bool FindRow(const char* table, int32_t id, QSqlRecord& row)
+{
+    QSqlQuery q(DBConnection());
+    q.prepare(QString("SELECT * FROM ") + table + " WHERE id = ?");
+    q.addBindValue(id);
+    if (!q.exec()) {
+        ShowDatabaseError(QString("The ") + table + " row could not be read.", q.lastError().text());
+        return false;
+    }
+    if (!q.next())
+        return false;
+    row = q.record();
+    return true;
+}
+
+bool Run(const QString& sql, std::initializer_list<QVariant> values, QString& error)
+{
+    QSqlQuery q(DBConnection());
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok)
+        error = q.lastError().text();
+    return ok;
+}
+
+// Runs the steps as one transaction: all of them or, after a message, none.
+bool InTransaction(const QString& what, const std::function<bool(QString&)>& steps)
+{
+    QSqlDatabase db = DBConnection();
+    if (!db.transaction()) {
+        ShowDatabaseError(what, db.lastError().text());
+        return false;
+    }
+    QString error;
+    if (!steps(error) || !db.commit()) {
+        if (error.isEmpty())
+            error = db.lastError().text();
+        db.rollback();
+        ShowDatabaseError(what, error);
+        return false;
+    }
+    return true;
+}
+
+// SaveExam keeps its statement's error to itself.
+QString SaveFailedReason()
+{
+    const QString reason = DBConnection().lastError().text();
+    return reason.trimmed().isEmpty() ? "The database did not accept the change." : reason;
+}
+
+void TellSaveFailed(const QString& what)
+{
+    ShowDatabaseError(what, SaveFailedReason());
+}
+
+struct ExamFile
+{
+    std::string topographer;
+    std::string fileName;
+};
+
+// The stored files of a patient's exams (or of one exam), read inside the deleting transaction.
+bool ReadExamFiles(const QString& where, int32_t id, std::vector<ExamFile>& files, QString& error)
+{
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT Topographer, FileName FROM Exam WHERE " + where + " = ? ORDER BY id");
+    q.addBindValue(id);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        files.push_back({q.value(0).toString().toStdString(), q.value(1).toString().toStdString()});
+    return true;
+}
+
+// A stored exam file name that names a file of the folder itself and nothing more.
+bool PlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '*' || c == '?' || c == '[' || c == ']' || c == '\0')
+            return false;
+    return true;
+}
+
+QString CleanAbsolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The open database's own exam-file folder; empty when ExamFilesDir is anything else.
+QString OwnExamFilesFolder()
+{
+    if (!IsDatabaseOpen() || ExamFilesDir.empty())
+        return {};
+    const QString dir = CleanAbsolute(Q(ExamFilesDir));
+    if (dir != CleanAbsolute(ExamFilesPath(DBConnection().databaseName())))
+        return {};
+    return dir;
+}
+
+// Deletes the files (not the subfolders) directly in a folder; links are removed, not followed.
+void DeleteFilesIn(const QString& folder)
+{
+    std::error_code ec;
+    const fs::path dir(folder.toStdString());
+    if (fs::is_symlink(fs::symlink_status(dir, ec)) || !fs::is_directory(fs::symlink_status(dir, ec)))
+        return;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!fs::is_directory(it->symlink_status(e)))
+            fs::remove(it->path(), e);
+    }
+}
+
+// Reloads CurrentPatient when it is the patient a change touched, so that a later save
+// writes what the database now holds.
+void ReloadCurrentPatient(int32_t patientId)
+{
+    if (CurrentPatient.id == patientId && patientId != 0)
+        LoadPatient(CurrentPatient);
+}
+
+// The selected node, its text and its key. False when no node is selected.
+bool SelectedNode(QString& text, std::string& key)
+{
+    PatientTree* tree = PatientTreeControl();
+    const QTreeWidgetItem* node = tree ? tree->SelectedNode() : nullptr;
+    if (!node)
+        return false;
+    text = node->text(0);
+    key = PatientTree::NodeKey(node).toStdString();
+    return true;
+}
+
+bool HasDash(const std::string& key)
+{
+    return key.find('-') != std::string::npos;
+}
+
+void ReloadTree()
+{
+    if (PatientTree* tree = PatientTreeControl())
+        LoadPatientTree(*tree);
+}
+
+// Both patients of a move, told when either is missing.
+bool MovePatients(int32_t from, int32_t to, QSqlRecord& fromRow, QSqlRecord& toRow)
+{
+    if (from == to) {
+        Tell("You are attempting to copy and paste between the same Patient.");
+        return false;
+    }
+    if (!FindRow("Patient", from, fromRow)) {
+        Tell("The patient to be copied from was not found in the database.");
+        return false;
+    }
+    if (!FindRow("Patient", to, toRow)) {
+        Tell("The patient to be copied to was not found in the database.");
+        return false;
+    }
+    return true;
+}
+
+// Ends a move: the tree reloaded, the target patient selected, loaded and shown.
+void ShowMovedTo(int32_t to)
+{
+    ReloadTree();
+    PatientRecord target;
+    target.id = to;
+    LoadPatient(target);
+    SelectPatientNode(to);
+    CurrentPatient = std::move(target);
+    MainWindow().ShowPatientFresh();
+}
+} // namespace
+
+void DeleteSelectedItem()
+{
+    QString text;
+    std::string rawKey;
+    if (!SelectedNode(text, rawKey))
+        return;
+    if (text.isEmpty()) {
+        Tell("No item has been selected in the tree, item cannot be deleted.");
+        return;
+    }
+    if (!HasDash(rawKey)) {
+        Tell("No patient item has been selected in the tree, item cannot be deleted.");
+        return;
+    }
+    TreeKeyParts key;
+    if (!ParsePatientTreeKey(rawKey, key)) {
+        Tell(NotLocated);
+        return;
+    }
+    const QString tail = "' from your database - are you sure you want to do this?  This operation cannot be undone.";
+    QSqlRecord row;
+    if (key.kind == "PATIENT") {
+        if (!FindRow("Patient", key.patientId, row))
+            Tell(NotLocated);
+        else if (Ask("This will Delete patient '" + PatientName(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+            DeletePatient(key.patientId);
+    } else if (key.kind == "EXAM") {
+        if (!FindRow("Exam", key.examId, row))
+            Tell(NotLocated);
+        else if (Ask("This will Delete exam '" + ExamName(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+            DeleteExam(key.patientId, key.examId);
+    } else if (key.kind == "LENS") {
+        if (!FindRow("Lens", key.lensId, row))
+            Tell(NotLocated);
+        else if (Ask("This will Delete Lens '" + LensNodeText(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+            DeleteLens(key.patientId, key.examId, key.lensId);
+    } else {
+        Tell("The selected item is not a patient and cannot be deleted at this time.");
+    }
+}
+
+void DeleteAllData()
+{
+    if (Ask("This will Delete ALL data from your database - are you sure you want to do this?  This operation "
+            "cannot be undone.",
+            MsgButtons::YesNo) == MsgAnswer::Yes)
+        ClearDatabase();
+}
+
+bool ClearDatabase()
+{
+    if (!InTransaction("The database could not be emptied.", [](QString& error) {
+            return Run("DELETE FROM Patient", {}, error) && Run("DELETE FROM Exam", {}, error) &&
+                   Run("DELETE FROM Lens", {}, error);
+        }))
+        return false;
+    if (PatientTree* tree = PatientTreeControl()) {
+        tree->ClearNodes();
+        FillPatientTree();
+    }
+    // Only the open database's own folder and the Keratron drop folder are ever emptied.
+    const QString examFiles = OwnExamFilesFolder();
+    if (!examFiles.isEmpty())
+        DeleteFolderContents(examFiles);
+    DeleteFilesIn(ProgramFilePath("Data/KeratronTemp"));
+    return true;
+}
+
+bool DeletePatient(int32_t patientId)
+{
+    std::vector<ExamFile> files;
+    if (!InTransaction("The patient could not be deleted.", [&](QString& error) {
+            return ReadExamFiles("PatientID", patientId, files, error) &&
+                   Run("DELETE FROM Patient WHERE id = ?", {patientId}, error) &&
+                   Run("DELETE FROM Lens WHERE ExamID IN (SELECT id FROM Exam WHERE PatientID = ?)", {patientId},
+                       error) &&
+                   Run("DELETE FROM Exam WHERE PatientID = ?", {patientId}, error);
+        }))
+        return false;
+    if (PatientTree* tree = PatientTreeControl())
+        tree->RemoveNode(Q(PatientNodeKey(patientId)));
+    for (const ExamFile& f : files)
+        DeleteExamFiles(f.topographer, f.fileName);
+    MainWindow().ShowPatient();
+    return true;
+}
+
+bool DeleteExam(int32_t patientId, int32_t examId)
+{
+    std::vector<ExamFile> files;
+    if (!InTransaction("The exam could not be deleted.", [&](QString& error) {
+            return ReadExamFiles("id", examId, files, error) &&
+                   Run("DELETE FROM Lens WHERE ExamID = ?", {examId}, error) &&
+                   Run("DELETE FROM Exam WHERE id = ?", {examId}, error);
+        }))
+        return false;
+    if (PatientTree* tree = PatientTreeControl())
+        tree->RemoveNode(Q(ExamNodeKey(patientId, examId)));
+    QSqlRecord patient;
+    if (FindRow("Patient", patientId, patient))
+        RefreshPatientNode(patient);
+    ReloadCurrentPatient(patientId);
+    // A lens saved later under the shown exam must not land on a row that is gone.
+    if (CurrentExam.id == examId) {
+        CurrentExam = ExamRecord{};
+        CurrentLens = LensRecord{};
+    }
+    for (const ExamFile& f : files)
+        DeleteExamFiles(f.topographer, f.fileName);
+    return true;
+}
+
+bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId)
+{
+    QString error;
+    if (!Run("DELETE FROM Lens WHERE id = ?", {lensId}, error)) {
+        ShowDatabaseError("The lens could not be deleted.", error);
+        return false;
+    }
+    if (PatientTree* tree = PatientTreeControl())
+        tree->RemoveNode(Q(LensNodeKey(patientId, examId, lensId)));
+    QSqlRecord patient;
+    if (FindRow("Patient", patientId, patient))
+        RefreshPatientNode(patient);
+    if (PatientTree* tree = PatientTreeControl())
+        tree->SelectNode(Q(ExamNodeKey(patientId, examId)));
+    return true;
+}
+
+void DeleteExamFiles(const std::string& topographer, const std::string& fileName)
+{
+    if (topographer == "Manual")
+        return;
+    if (fileName.empty()) {
+        Tell("Empty filename to delete. Please report this error.");
+        return;
+    }
+    // A stored name with a separator, ".." or a wildcard could reach other files: leave them.
+    if (!PlainFileName(fileName) || ExamFilesDir.empty())
+        return;
+    std::error_code ec;
+    const fs::path dir(ExamFilesDir);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(fileName) && fs::is_regular_file(it->symlink_status(e)))
+            fs::remove(it->path(), e);
+    }
+}
+
+bool DeleteFolderContents(const QString& folder)
+{
+    const QString path = CleanAbsolute(folder);
+    // Never a root or top-level folder: fewer than three separators once it ends in one.
+    if ((path.endsWith('/') ? path : path + '/').count('/') < 3)
+        return false;
+    // Without a trailing separator, so that a link to a folder is seen as the link.
+    std::error_code ec;
+    const fs::path dir(path.toStdString());
+    const fs::file_status status = fs::symlink_status(dir, ec);
+    if (ec || fs::is_symlink(status) || !fs::is_directory(status))
+        return false;
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        if (fs::is_directory(it->symlink_status(ec)))
+            folders.push_back(it->path());
+        else
+            files.push_back(it->path());
+    }
+    if (ec)
+        return false;
+    for (const fs::path& f : files)
+        if (!fs::remove(f, ec))
+            return false;
+    for (const fs::path& sub : folders)
+        if (!DeleteFolderContents(QString::fromStdString(sub.string())) || !fs::remove(sub, ec))
+            return false;
+    return true;
+}
+
+void SwapExamEye()
+{
+    QString text;
+    std::string rawKey;
+    if (!SelectedNode(text, rawKey))
+        return;
+    if (text.isEmpty()) {
+        Tell("No item has been selected in the tree.");
+        return;
+    }
+    if (!HasDash(rawKey)) {
+        Tell("First select a patient, then an exam to swap.");
+        return;
+    }
+    TreeKeyParts key;
+    const bool parsed = ParsePatientTreeKey(rawKey, key);
+    if (rawKey.substr(0, rawKey.find('-')) != "EXAM") {
+        Tell("The selected item is not an exam.");
+        return;
+    }
+    QSqlRecord row;
+    if (!parsed || !FindRow("Exam", key.examId, row)) {
+        Tell(NotLocated);
+        return;
+    }
+    if (Ask("This will swap the eye of exam '" + ExamName(row) + "'", MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        return;
+    PatientRecord patient = CurrentPatient;
+    patient.id = key.patientId;
+    if (!LoadPatient(patient))
+        return;
+    CurrentPatient = std::move(patient);
+    ExamRecord exam = GetExamByID(CurrentPatient, key.examId);
+    // An exam that is not this patient's would be saved as a new, empty row.
+    if (ExamListPosition == 0) {
+        Tell(NotLocated);
+        return;
+    }
+    CurrentExam = exam;
+    exam.IsLeftEye = !exam.IsLeftEye;
+    if (!SaveExam(exam)) {
+        TellSaveFailed("The exam could not be saved.");
+        return;
+    }
+    ReloadCurrentPatient(key.patientId);
+    ReloadTree();
+    SelectExamNode(exam);
+}
+
+bool CutSelectedItem()
+{
+    QString text;
+    std::string rawKey;
+    if (!SelectedNode(text, rawKey))
+        return false;
+    TreeKeyParts key;
+    const bool parsed = ParsePatientTreeKey(rawKey, key);
+    const std::string kind = rawKey.substr(0, rawKey.find('-'));
+    if (text.isEmpty() || !HasDash(rawKey) || (kind != "PATIENT" && kind != "EXAM")) {
+        Tell("Please select a Patient or Exam from the tree.");
+        return false;
+    }
+    QSqlRecord row;
+    if (kind == "PATIENT") {
+        if (!parsed || !FindRow("Patient", key.patientId, row)) {
+            Tell("The selected Patient could not be located in the database.");
+            return false;
+        }
+        CutPatientID = key.patientId;
+        CutExamID = 0;
+        CutExamPatientID = 0;
+        Tell("The exams of patient '" + PatientName(row) + "' are now marked to be cut.");
+        return true;
+    }
+    if (!parsed || !FindRow("Exam", key.examId, row)) {
+        Tell("The selected Exam could not be located in the database.");
+        return false;
+    }
+    CutExamPatientID = key.patientId;
+    CutExamID = key.examId;
+    CutPatientID = 0;
+    Tell("The exam '" + ExamName(row) + "' is now marked to be cut.");
+    return true;
+}
+
+bool PasteCutItems()
+{
+    QString text;
+    std::string rawKey;
+    if (!SelectedNode(text, rawKey))
+        return false;
+    TreeKeyParts key;
+    if (text.isEmpty() || !ParsePatientTreeKey(rawKey, key) || key.kind != "PATIENT" || !key.hasDash) {
+        Tell("Please select a Patient from the tree.");
+        return false;
+    }
+    const int32_t target = key.patientId;
+    if (CutPatientID != 0) {
+        if (!MovePatientExams(CutPatientID, target))
+            return false;
+        CutPatientID = 0;
+        return true;
+    }
+    if (CutExamID == 0 || CutExamPatientID == 0) {
+        Tell("Did not find any data to paste.");
+        return true;
+    }
+    if (!MoveExam(CutExamID, CutExamPatientID, target))
+        return false;
+    CutExamID = 0;
+    CutExamPatientID = 0;
+    return true;
+}
+
+bool MovePatientExams(int32_t from, int32_t to)
+{
+    QSqlRecord fromRow;
+    QSqlRecord toRow;
+    if (!MovePatients(from, to, fromRow, toRow))
+        return false;
+    if (Ask("This will move the exams from patient '" + PatientName(fromRow) + "'\nto patient '" +
+                PatientName(toRow) + "'. Press OK to confirm.",
+            MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        return false;
+    PatientRecord source;
+    source.id = from;
+    if (!LoadPatient(source))
+        return false;
+    if (!InTransaction("The exams could not be moved.", [&](QString& error) {
+            for (OneBasedList<ExamRecord>* list : {&source.LeftExams, &source.RightExams}) {
+                for (ExamRecord& exam : *list) {
+                    exam.PatientID = to;
+                    if (!SaveExam(exam)) {
+                        error = SaveFailedReason();
+                        return false;
+                    }
+                }
+            }
+            return true;
+        }))
+        return false;
+    if (Ask("Exams moved. Do you now want to delete the old patient?", MsgButtons::YesNo) == MsgAnswer::Yes)
+        DeletePatient(from);
+    ShowMovedTo(to);
+    return true;
+}
+
+bool MoveExam(int32_t examId, int32_t from, int32_t to)
+{
+    QSqlRecord fromRow;
+    QSqlRecord toRow;
+    if (!MovePatients(from, to, fromRow, toRow))
+        return false;
+    QSqlRecord examRow;
+    if (!FindRow("Exam", examId, examRow)) {
+        Tell("The Exam to be copied was not found in the database.");
+        return false;
+    }
+    if (Ask("This will move the exam '" + ExamName(examRow) + "' from\npatient '" + PatientName(fromRow) +
+                "' to patient '" + PatientName(toRow) + "'.",
+            MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        return false;
+    PatientRecord source;
+    source.id = from;
+    if (!LoadPatient(source))
+        return false;
+    ExamRecord exam = GetExamByID(source, examId);
+    // Not among that patient's exams (moved away meanwhile): saving it would add an empty row.
+    if (ExamListPosition == 0) {
+        Tell("The Exam to be copied was not found in the database.");
+        return false;
+    }
+    exam.PatientID = to;
+    if (!SaveExam(exam)) {
+        TellSaveFailed("The exam could not be moved.");
+        return false;
+    }
+    ShowMovedTo(to);
+    return true;
+}

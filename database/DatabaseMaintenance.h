@@ -25,7 +25,8 @@ bool ClearDatabase();
 // Deletes the patient with its exams, lenses, tree branch and exam files; ShowPatient.
 bool DeletePatient(int32_t patientId);
 // Deletes the exam with its lenses, node and exam files; refreshes the patient's branch;
-// reloads CurrentPatient when it is that patient.
+// reloads CurrentPatient when it is that patient; empties CurrentExam and CurrentLens when
+// they belong to the deleted exam.
 bool DeleteExam(int32_t patientId, int32_t examId);
 // Deletes the lens and its node, refreshes the branch and selects the exam.
 bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId);

@@ -16,6 +16,6 @@ class PatientTree;
 // malformed or a loading step failed (what was loaded before stays loaded).
 bool ShowNodeItem(PatientTree& tree, std::string& kind);
 
-// The analysis a lens click runs on its exam (the topography analyser's AnalyseExam);
-// nothing is analysed while none is set.
+// The analysis a lens click runs on its exam: the topography analyser's AnalyseExam
+// unless a test puts another in its place; nullptr puts AnalyseExam back.
 void SetNodeExamAnalyser(std::function<void(ExamRecord&)> analyser);

@@ -206,12 +206,7 @@ void CalcArcadyneFrontSurface(LensRecord& lens)
 {
     BackSurface& bs = lens.back_surface;
     FrontSurface& fs = lens.front_surface;
-    for (int i = 1; i <= 5; ++i) {
-        fs.ra(i) = 0;
-        fs.ca(i) = 0;
-    }
-    const double a = (LensRefractiveIndex(lens) - 1) * 1000;
-    fs.ra(1) = CheckedDiv(a, CheckedDiv(a, bs.r(1)) + lens.bvp) + lens.tc / 3;
+    StartFrontSurface(lens);
     fs.ta(1) = Checked(BackSagOrRaise(bs, fs.da(1)) + lens.tc - ConicSag(fs.ra(1), fs.pa(1), fs.da(1) / 2));
     if (fs.nf == 2) {
         const double yo = fs.da(1) / 2;

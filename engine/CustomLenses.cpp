@@ -36,19 +36,11 @@ void FinishSpherical(LensRecord& lens)
 // meeting the back at its edge with the given thickness. The caller sets bvp.
 void FrontSetUp(LensRecord& lens, double thicknessPower, double edge)
 {
-    FrontSurface& fs = lens.front_surface;
     MarkRigidSphericalZones(lens);
     double tc = 0;
     double da1 = 0;
     GetCentreThickness(thicknessPower, tc, da1);
-    lens.tc = tc;
-    fs.da(1) = da1;
-    lens.ptc_ok = true;
-    fs.ta(2) = edge;
-    fs.nf = 2;
-    fs.pa(1) = 1;
-    fs.pa(2) = 1;
-    fs.da(2) = lens.back_surface.d(lens.back_surface.n);
+    LayTwoZoneFront(lens, tc, da1, edge);
     CalcFrontSurface(lens);
 }
 

@@ -26,17 +26,9 @@ bool FitVeloraKera(LensRecord& lens, const CorneaRecord& cornea, double ocularSp
         double tc = 0;
         double da1 = 0;
         GetCentreThickness(F, tc, da1);
-        FrontSurface& fs = lens.front_surface;
-        lens.tc = tc;
-        // The design keeps a 7.0 mm front optic whatever the power.
-        fs.da(1) = 7.0;
         lens.bvp = F;
-        fs.ta(2) = 0.14;
-        lens.ptc_ok = true;
-        fs.nf = 2;
-        fs.pa(1) = 1;
-        fs.pa(2) = 1;
-        fs.da(2) = bs.d(4);
+        // The design keeps a 7.0 mm front optic whatever the power.
+        LayTwoZoneFront(lens, tc, 7.0, 0.14);
         MarkRigidSphericalZones(lens);
         CalcFrontSurface(lens);
 

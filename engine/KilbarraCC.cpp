@@ -9,25 +9,7 @@
 
 bool SetCCBackSurface(BackSurface& bs, double R, double OZD, double TD, double E)
 {
-    bs.n = 2;
-    bs.r(1) = R;
-    bs.d(1) = OZD;
-    bs.d(2) = TD;
-    bs.z(1) = 0;
-    bs.z(2) = E;
-    bs.prog_ecc = true;
-    bs.prog_ecc_angle_sph = 0;
-    bs.prog_ecc_central_ecc = 0;
-    bs.prog_ecc_nom_td = TD;
-    double e = 0;
-    if (!SolveEdgeEccentricity(R, SphereSag(R, TD) - E, TD / 2, e))
-        return false;
-    bs.prog_ecc_etd = e;
-    for (int i = 1; i <= 4; ++i)
-        bs.p(i) = 1.0;
-    bs.back_design = "Kilbarra CC";
-    bs.bs_ok = true;
-    return true;
+    return SetProgEccBack(bs, R, OZD, TD, E, "Kilbarra CC");
 }
 
 bool GetCCCentreThickness(double F, double& tc, double& da1)
@@ -38,44 +20,12 @@ bool GetCCCentreThickness(double F, double& tc, double& da1)
 void CalcCCFrontSurface(LensRecord& lens)
 {
     const BackSurface& bs = lens.back_surface;
-    FrontSurface& fs = lens.front_surface;
-    for (int i = 1; i <= 5; ++i) {
-        fs.ra(i) = 0;
-        fs.ca(i) = 0;
-    }
-    const double a = (LensRefractiveIndex(lens) - 1) * 1000;
-    fs.ra(1) = CheckedDiv(a, CheckedDiv(a, bs.r(1)) + lens.bvp) + lens.tc / 3;
-    fs.ta(1) = 0;
-
-    auto SB = [&](double c) {
+    CalcFrontSurfaceOver(lens, [&bs](double c) {
         double s = 0;
         if (!ProgEccBackSag(bs, c, s))
             throw ArithError("no back sag at that chord");
         return s;
-    };
-    auto SF1 = [&](double c) { return ConicSag(fs.ra(1), fs.pa(1), c / 2); };
-
-    ZoneTable front;
-    front.count = static_cast<int16_t>(fs.nf);
-    front.r(1) = fs.ra(1);
-    front.p = fs.pa;
-    front.d = fs.da;
-
-    if (fs.nf >= 1)
-        fs.ta(1) = Checked(SB(fs.da(1)) + lens.tc - SF1(fs.da(1)));
-    if (fs.nf == 2) {
-        double h = SB(bs.d(bs.n)) + lens.tc - fs.ta(2) - SF1(fs.da(1));
-        fs.ra(2) = SphereThroughJunctions(fs.da(1) / 2, bs.d(bs.n) / 2, h);
-    }
-    if (fs.nf > 2) {
-        for (int g = 2; g <= fs.nf; ++g) {
-            double h = SB(fs.da(g)) + lens.tc - fs.ta(g) - ConicMultiCurveSag(fs.da(g - 1), front);
-            fs.ra(g) = SphereThroughJunctions(fs.da(g - 1) / 2, fs.da(g) / 2, h);
-            front.r(g) = fs.ra(g);
-        }
-    }
-    lens.is_lens_ok = true;
-    fs.fs_ok = true;
+    });
 }
 
 bool SetKilbarraCC(LensRecord& lens, double R, double TD, double E, double F, double cylinder, double axis)
@@ -90,15 +40,8 @@ bool SetKilbarraCC(LensRecord& lens, double R, double TD, double E, double F, do
         double tc = 0;
         double da1 = 0;
         GetCCCentreThickness(F, tc, da1);
-        lens.tc = tc;
-        fs.da(1) = da1;
         lens.bvp = F;
-        fs.ta(2) = 0.12;
-        lens.ptc_ok = true;
-        fs.nf = 2;
-        fs.pa(1) = 1.0;
-        fs.pa(2) = 1.0;
-        fs.da(2) = lens.back_surface.d(lens.back_surface.n);
+        LayTwoZoneFront(lens, tc, da1, 0.12);
         // The front is worked out with the rigid material's index.
         lens.is_rigid_lens = true;
         CalcCCFrontSurface(lens);

@@ -36,47 +36,76 @@ double SphereThroughJunctions(double y1, double y2, double h)
     return CheckedSqrt(u * u + y2 * y2);
 }
 
-void CalcFrontSurface(LensRecord& lens)
+double FrontOpticZoneRadius(const LensRecord& lens, double r, double F)
 {
-    BackSurface& bs = lens.back_surface;
+    const double a = (LensRefractiveIndex(lens) - 1) * 1000;
+    return CheckedDiv(a, CheckedDiv(a, r) + F) + lens.tc / 3;
+}
+
+void StartFrontSurface(LensRecord& lens)
+{
     FrontSurface& fs = lens.front_surface;
     for (int i = 1; i <= 5; ++i) {
         fs.ra(i) = 0;
         fs.ca(i) = 0;
     }
-    const double a = (LensRefractiveIndex(lens) - 1) * 1000;
-    fs.ra(1) = CheckedDiv(a, CheckedDiv(a, bs.r(1)) + lens.bvp) + lens.tc / 3;
+    fs.ra(1) = FrontOpticZoneRadius(lens, lens.back_surface.r(1), lens.bvp);
+}
+
+void CalcFrontSurfaceOver(LensRecord& lens, const std::function<double(double)>& backSag)
+{
+    const BackSurface& bs = lens.back_surface;
+    FrontSurface& fs = lens.front_surface;
+    StartFrontSurface(lens);
     fs.ta(1) = 0;
 
-    ZoneTable back;
-    back.count = static_cast<int16_t>(bs.n);
-    back.r = bs.r;
-    back.p = bs.p;
-    back.d = bs.d;
     ZoneTable front;
     front.count = static_cast<int16_t>(fs.nf);
     front.r(1) = fs.ra(1);
     front.p = fs.pa;
     front.d = fs.da;
 
-    auto SB = [&](double x) { return ConicMultiCurveSag(x, back); };
     auto SF1 = [&](double x) { return ConicSag(fs.ra(1), fs.pa(1), x / 2); };
 
     if (fs.nf >= 1)
-        fs.ta(1) = Checked(SB(fs.da(1)) + lens.tc - SF1(fs.da(1)));
+        fs.ta(1) = Checked(backSag(fs.da(1)) + lens.tc - SF1(fs.da(1)));
     if (fs.nf == 2) {
-        double h = SB(bs.d(bs.n)) + lens.tc - fs.ta(2) - SF1(fs.da(1));
+        double h = backSag(bs.d(bs.n)) + lens.tc - fs.ta(2) - SF1(fs.da(1));
         fs.ra(2) = SphereThroughJunctions(fs.da(1) / 2, bs.d(bs.n) / 2, h);
     }
     if (fs.nf > 2) {
         for (int g = 2; g <= fs.nf; ++g) {
-            double h = SB(fs.da(g)) + lens.tc - fs.ta(g) - ConicMultiCurveSag(fs.da(g - 1), front);
+            double h = backSag(fs.da(g)) + lens.tc - fs.ta(g) - ConicMultiCurveSag(fs.da(g - 1), front);
             fs.ra(g) = SphereThroughJunctions(fs.da(g - 1) / 2, fs.da(g) / 2, h);
             front.r(g) = fs.ra(g);
         }
     }
     lens.is_lens_ok = true;
     fs.fs_ok = true;
+}
+
+void CalcFrontSurface(LensRecord& lens)
+{
+    const BackSurface& bs = lens.back_surface;
+    ZoneTable back;
+    back.count = static_cast<int16_t>(bs.n);
+    back.r = bs.r;
+    back.p = bs.p;
+    back.d = bs.d;
+    CalcFrontSurfaceOver(lens, [&back](double c) { return ConicMultiCurveSag(c, back); });
+}
+
+void LayTwoZoneFront(LensRecord& lens, double tc, double da1, double edge)
+{
+    FrontSurface& fs = lens.front_surface;
+    lens.tc = tc;
+    fs.da(1) = da1;
+    lens.ptc_ok = true;
+    fs.ta(2) = edge;
+    fs.nf = 2;
+    fs.pa(1) = 1.0;
+    fs.pa(2) = 1.0;
+    fs.da(2) = lens.back_surface.d(lens.back_surface.n);
 }
 
 bool CalcBackRadiiFromSags(LensRecord& lens)

@@ -4,6 +4,7 @@
 #include "common/OneBasedArray.h"
 
 #include <cstdint>
+#include <functional>
 
 // Working table of one surface's zones (1-based): radii, shape factors, outer diameters.
 struct ZoneTable
@@ -24,6 +25,24 @@ double ConicMultiCurveSag(double c, const ZoneTable& table);
 // wet_ref_index for a lens that is not rigid. Raises ArithError (the calling setter traps
 // it), keeping what was written before.
 void CalcFrontSurface(LensRecord& lens);
+
+// CalcFrontSurface with every back sag it needs taken from backSag (chord diameter in mm,
+// sag in mm) instead of the conic zone table; backSag raises ArithError where it fails.
+void CalcFrontSurfaceOver(LensRecord& lens, const std::function<double(double)>& backSag);
+
+// Front optic zone radius (mm) over a back optic zone of radius r (mm) for back vertex
+// power F (D) at the lens's tc and index n: a / (a / r + F) + tc / 3, a = 1000 (n - 1).
+// Raises ArithError.
+double FrontOpticZoneRadius(const LensRecord& lens, double r, double F);
+
+// Clears ra(1..5) and ca(1..5), then sets ra(1) over r(1) for bvp. Raises ArithError
+// with the zones already cleared.
+void StartFrontSurface(LensRecord& lens);
+
+// Two spherical front zones for a front worked out next: centre thickness tc (mm), front
+// optic zone da(1) = da1, edge thickness ta(2) = edge at da(2) = the back's d(n); sets
+// ptc_ok. bvp and the back surface are left to the caller.
+void LayTwoZoneFront(LensRecord& lens, double tc, double da1, double edge);
 
 // Back radii r(1..n) (and p(i) = 1) that give the lifts z(2..n) over the sphere r(1) at
 // d(2..n); sets is_rigid_lens and bs_ok. False with the lens unchanged for n > 5 or on an

@@ -197,8 +197,7 @@ bool CalcNimbraFrontSurface(LensRecord& lens, const MeridianSagClass& profile)
             fs.ra(i) = 0;
             fs.ca(i) = 0;
         }
-        const double a = (LensRefractiveIndex(lens) - 1) * 1000;
-        fs.ra(1) = CheckedDiv(a, CheckedDiv(a, bs.r(1)) + lens.bvp) + lens.tc / 3;
+        fs.ra(1) = FrontOpticZoneRadius(lens, bs.r(1), lens.bvp);
         fs.ta(1) = 0;
         const double yo = fs.da(1) / 2;
         fs.ta(1) = Checked(profile.SagAt(yo) + lens.tc - ConicSag(fs.ra(1), fs.pa(1), yo));

@@ -118,24 +118,5 @@ double PolyPeripherySag(const BackSurface& bs, double y)
 
 bool SetTempProgEccSurface(BackSurface& bs, double r, double ozd, double td, double lift)
 {
-    bs.n = 2;
-    bs.r(1) = r;
-    bs.d(1) = ozd;
-    bs.d(2) = td;
-    bs.z(1) = 0;
-    bs.z(2) = lift;
-    bs.prog_ecc = true;
-    bs.prog_ecc_angle_sph = 0;
-    bs.prog_ecc_central_ecc = 0;
-    bs.prog_ecc_nom_td = td;
-    double s = SphereSag(r, td) - lift;
-    double e = 0;
-    if (!SolveEdgeEccentricity(r, s, td / 2, e))
-        return false;
-    bs.prog_ecc_etd = e;
-    for (int i = 1; i <= 4; ++i)
-        bs.p(i) = 1;
-    bs.back_design = "TEMP PE VEL_U";
-    bs.bs_ok = true;
-    return true;
+    return SetProgEccBack(bs, r, ozd, td, lift, "TEMP PE VEL_U");
 }

@@ -136,8 +136,7 @@ void CalcSteepFrontSurface(LensRecord& lens)
         fs.ra_steep(i) = 0;
         fs.ca(i) = 0;
     }
-    const double a = (LensRefractiveIndex(lens) - 1) * 1000;
-    fs.ra_steep(1) = CheckedDiv(a, CheckedDiv(a, bs.r_steep(1)) + lens.bvp_steep) + lens.tc / 3;
+    fs.ra_steep(1) = FrontOpticZoneRadius(lens, bs.r_steep(1), lens.bvp_steep);
 
     ZoneTable steep;
     steep.count = static_cast<int16_t>(bs.n);

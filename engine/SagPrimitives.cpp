@@ -85,6 +85,29 @@ bool ProgEccBackSag(const BackSurface& bs, double c, double& sag)
     }
 }
 
+bool SetProgEccBack(BackSurface& bs, double r, double ozd, double td, double lift, std::string_view design)
+{
+    bs.n = 2;
+    bs.r(1) = r;
+    bs.d(1) = ozd;
+    bs.d(2) = td;
+    bs.z(1) = 0;
+    bs.z(2) = lift;
+    bs.prog_ecc = true;
+    bs.prog_ecc_angle_sph = 0;
+    bs.prog_ecc_central_ecc = 0;
+    bs.prog_ecc_nom_td = td;
+    double e = 0;
+    if (!SolveEdgeEccentricity(r, SphereSag(r, td) - lift, td / 2, e))
+        return false;
+    bs.prog_ecc_etd = e;
+    for (int i = 1; i <= 4; ++i)
+        bs.p(i) = 1.0;
+    bs.back_design = design;
+    bs.bs_ok = true;
+    return true;
+}
+
 bool EdgeBandBackSag(const BackSurface& bs, double c, double& sag)
 {
     try {

@@ -3,6 +3,8 @@
 #include "common/BackSurface.h"
 #include "common/OneBasedArray.h"
 
+#include <string_view>
+
 // Sag: axial depth of a back surface below its vertex, in mm, at a chord diameter (full
 // width through the centre), a semi-chord, or a point (x along the flat meridian, y along
 // 90 degrees). Functions returning bool trap their own arithmetic errors and return false,
@@ -32,6 +34,11 @@ bool SolveEdgeEccentricity(double R, double z, double y, double& e);
 // Two-zone back whose zone 2 is a conic of eccentricity growing linearly from 0 at d(1)
 // to prog_ecc_etd at d(2). False for c > d(2) + 0.001.
 bool ProgEccBackSag(const BackSurface& bs, double c, double& sag);
+
+// Fills a ProgEccBackSag surface: sphere r to ozd, then the edge eccentricity that lifts
+// the edge at td by lift (mm) off that sphere; p(1..4) = 1, back_design = design, bs_ok.
+// False when no eccentricity exists, the geometry up to prog_ecc_nom_td already written.
+bool SetProgEccBack(BackSurface& bs, double r, double ozd, double td, double lift, std::string_view design);
 
 // ProgEccBackSag with a circular edge band in modes n = 1 (band above the circle centre)
 // and n = 2 (below); mode 0 has no band; other modes succeed without touching sag.

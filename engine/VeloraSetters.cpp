@@ -61,19 +61,12 @@ bool SetZones(BackSurface& bs, bool groupA, double base, const double* steepBase
 
 void FrontSetUp(LensRecord& lens, double bvp, double edge)
 {
-    FrontSurface& fs = lens.front_surface;
     double tc = 0;
     double da1 = 0;
     GetCentreThickness(bvp, tc, da1);
-    lens.tc = tc;
-    fs.da(1) = da1;
     lens.bvp = bvp;
-    lens.ptc_ok = true;
-    fs.ta(2) = edge;
-    fs.nf = 2;
-    fs.pa(1) = 1;
-    fs.pa(2) = 1;
-    fs.da(2) = lens.back_surface.d(5);
+    // Every Velora back has five zones.
+    LayTwoZoneFront(lens, tc, da1, edge);
     MarkRigidSphericalZones(lens);
     CalcFrontSurface(lens);
 }
@@ -230,16 +223,7 @@ bool SetVeloraToricFromRx(LensRecord& lens, bool groupA, double flatBase, double
         ShowMessage("FATAL ERROR: Unable to calculate Velora meridional powers", ProgramTitle, MsgIcon::None);
         return false;
     }
-    try {
-        if (!SetVeloraToricZones(lens.back_surface, groupA, flatBase, steepBase))
-            return FailLens(lens);
-        FrontSetUp(lens, bvp, 0.12);
-        Finish(lens, {403, "Velora Toric", false});
-        lens.bvp_steep = P2;
-        return true;
-    } catch (const ArithError&) {
-        return FailLens(lens);
-    }
+    return SetVeloraToric(lens, groupA, flatBase, steepBase, bvp, P2);
 }
 
 bool SetVeloraUltra(LensRecord& lens, bool groupA, double baseCurve, double bvp, bool varifocal, double addition)

@@ -2,6 +2,8 @@
 #include "engine/ArcadyneDesign.h"
 #include "engine/SagDispatch.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,17 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// Conic sag written as (R - sqrt(R^2 - p y^2)) / p, the other form of the formula.
-double ConicZ(double R, double p, double y)
-{
-    return (R - std::sqrt(R * R - p * y * y)) / p;
-}
-
-double SphereZ(double R, double y)
-{
-    return R - std::sqrt(R * R - y * y);
-}
 
 // Eccentricity of the conic of apical radius R with sag z at semi-chord y: from
 // y^2 = 2 R z - (1 - e^2) z^2.
@@ -40,17 +31,6 @@ double Sag(const BackSurface& bs, double D)
     double s = -1;
     EXPECT_TRUE(ArcadyneBackSag(bs, D, s)) << D;
     return s;
-}
-
-CorneaRecord SphereCornea(double R)
-{
-    CorneaRecord c;
-    c.R0Flat = R;
-    c.R0Steep = R;
-    c.PFlat = 1;
-    c.PSteep = 1;
-    c.IsSet = true;
-    return c;
 }
 
 } // namespace
@@ -270,11 +250,11 @@ TEST(ArcadyneClearance, LensFlatterThanCorneaRestsAtTheApex)
     BackSurface bs;
     ASSERT_TRUE(SetArcadyneBackSurface(bs, 8.0, 8.0, 9.6, 0.1, 0, 0, 0, false, 0));
     double c1 = -1, c2 = -1;
-    ASSERT_TRUE(ArcadyneLowSpot(bs, SphereCornea(7.8), c1, c2));
+    ASSERT_TRUE(ArcadyneLowSpot(bs, SymmetricCornea(7.8, 1), c1, c2));
     EXPECT_EQ(c1, 0);
     EXPECT_EQ(c2, 0);
     double apical = -1, edge = -1;
-    ASSERT_TRUE(ArcadyneClearance(bs, SphereCornea(7.8), apical, edge));
+    ASSERT_TRUE(ArcadyneClearance(bs, SymmetricCornea(7.8, 1), apical, edge));
     EXPECT_DOUBLE_EQ(apical, 0);
     // Edge clearance: the cornea's sag at the edge less the lens's, which stands 0.1 off
     // its own base sphere.
@@ -285,7 +265,7 @@ TEST(ArcadyneClearance, CorneaUndefinedAtTheChordFails)
 {
     BackSurface bs = Surface(0);
     double apical = -1, edge = -1;
-    EXPECT_FALSE(ArcadyneClearance(bs, SphereCornea(4.0), apical, edge));
+    EXPECT_FALSE(ArcadyneClearance(bs, SymmetricCornea(4.0, 1), apical, edge));
     EXPECT_EQ(apical, -1);
 }
 
@@ -294,7 +274,7 @@ TEST(ArcadyneClearance, SteepLensClearsAtItsDeepestPoint)
     BackSurface bs = Surface(0);
     bs = BackSurface{};
     ASSERT_TRUE(SetArcadyneBackSurface(bs, 7.5, 8.0, 9.6, 0.1, 0, 0, 0, false, 0));
-    const CorneaRecord cornea = SphereCornea(7.9);
+    const CorneaRecord cornea = SymmetricCornea(7.9, 1);
     double c1 = 0, c2 = 0, apical = 0, edge = 0;
     ASSERT_TRUE(ArcadyneLowSpot(bs, cornea, c1, c2));
     ASSERT_TRUE(ArcadyneClearance(bs, cornea, apical, edge));

@@ -1,44 +1,12 @@
 #include "engine/CustomLenses.h"
 #include "engine/SagDispatch.h"
 
-#include "DesignTestHelpers.h"
+#include "EngineTestSupport.h"
 #include "FakeUi.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CorneaRecord Cornea(double flat, double steep, double flatAxis, double pFlat = 1.0)
-{
-    CorneaRecord c;
-    c.R0Flat = flat;
-    c.R0Steep = steep;
-    c.FlatAxis = flatAxis;
-    c.PFlat = pFlat;
-    c.PSteep = pFlat;
-    c.IsSet = true;
-    return c;
-}
-
-SpecRx Rx(double sph, double cyl, double axis, double bvd)
-{
-    SpecRx rx;
-    rx.IsSet = true;
-    rx.Sph = sph;
-    rx.Cyl = cyl;
-    rx.Axis = axis;
-    rx.BVD = bvd;
-    return rx;
-}
-
-// Thickness at the edge: back sag + tc - front sag, both at the total diameter.
-double EdgeThickness(const LensRecord& lens)
-{
-    const BackSurface& bs = lens.back_surface;
-    const FrontSurface& fs = lens.front_surface;
-    double td = bs.d(bs.n);
-    return ZonesSagAt(bs.r, bs.d, bs.n, td) + lens.tc - ZonesSagAt(fs.ra, fs.da, 2, td);
-}
 
 TEST(RadiusFromSag, SphereIsRecovered)
 {
@@ -61,7 +29,7 @@ TEST(MostNegAlongFlat, VerticalAndHorizontalBands)
     for (const Case& c : cases) {
         LensRecord lens;
         lens.front_surface.blend_in_x = 0.5;
-        EXPECT_EQ(MostNegAlongFlat(lens, Cornea(7.8, 7.5, c.flatAxis), Rx(-2, -1, c.rxAxis, 12)), c.set)
+        EXPECT_EQ(MostNegAlongFlat(lens, ConicCornea(7.8, 1.0, 7.5, 1.0, c.flatAxis), Rx(-2, -1, c.rxAxis, 12)), c.set)
             << c.flatAxis << " " << c.rxAxis;
         EXPECT_EQ(lens.front_surface.blend_in_x, c.set ? 1.0 : 0.0);
     }
@@ -72,7 +40,7 @@ TEST(MostNegAlongFlat, VerticalAndHorizontalBands)
 TEST(FitCustomSpherical, ThreeZoneFirstFit)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitCustomSpherical(lens, Cornea(7.83, 7.80, 180), -3.10));
+    ASSERT_TRUE(FitCustomSpherical(lens, ConicCornea(7.83, 1.0, 7.80, 1.0, 180), -3.10));
     const BackSurface& bs = lens.back_surface;
     const FrontSurface& fs = lens.front_surface;
     EXPECT_EQ(bs.n, 3);
@@ -104,7 +72,7 @@ TEST(FitCustomSpherical, ThreeZoneFirstFit)
 TEST(FitCustomSpherical, FrontSurfaceUsesRigidIndexAndSphericalZonesOnClearedLens)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitCustomSpherical(lens, Cornea(7.83, 7.80, 180), -3.10));
+    ASSERT_TRUE(FitCustomSpherical(lens, ConicCornea(7.83, 1.0, 7.80, 1.0, 180), -3.10));
     const BackSurface& bs = lens.back_surface;
     const FrontSurface& fs = lens.front_surface;
     EXPECT_TRUE(lens.is_rigid_lens);
@@ -204,7 +172,7 @@ TEST(FitCustomToric, FlatMeridianVerticalFrom46To134)
     for (const Case& c : cases) {
         LensRecord lens = ClearedLens();
         // Cylinder axis 45 never sets the most-negative-along-flat flag.
-        ASSERT_TRUE(FitCustomToric(lens, Cornea(7.80, 7.50, c.flatAxis, 0.8), Rx(-2, -1, 45, 12)));
+        ASSERT_TRUE(FitCustomToric(lens, ConicCornea(7.80, 0.8, 7.50, 0.8, c.flatAxis), Rx(-2, -1, 45, 12)));
         EXPECT_NEAR(lens.back_surface.r(1), c.r1, 1e-9) << c.flatAxis;
         // Steep base: 7.50 when vertical, else 7.50 + 0.05.
         EXPECT_NEAR(lens.back_surface.r_steep(1), c.r1 > 7.85 ? 7.50001 : 7.55001, 1e-9) << c.flatAxis;
@@ -215,7 +183,7 @@ TEST(FitCustomToric, BackToricLensWhenMostNegativePowerIsNotAlongFlat)
 {
     LensRecord lens = ClearedLens();
     // Flat axis 180 and cylinder axis 180: both horizontal, flag not set.
-    ASSERT_TRUE(FitCustomToric(lens, Cornea(7.80, 7.50, 180, 0.8), Rx(-2.00, -1.00, 180, 12)));
+    ASSERT_TRUE(FitCustomToric(lens, ConicCornea(7.80, 0.8, 7.50, 0.8, 180), Rx(-2.00, -1.00, 180, 12)));
     const BackSurface& bs = lens.back_surface;
     const FrontSurface& fs = lens.front_surface;
     EXPECT_EQ(bs.n, 3);
@@ -255,8 +223,8 @@ TEST(FitCustomToric, BothCylinderFormsGiveTheSameLens)
     // Flat axis 90; -2.00 / -1.50 x 180 is -3.50 / +1.50 x 90: most negative along flat.
     LensRecord minus = ClearedLens();
     LensRecord plus = ClearedLens();
-    ASSERT_TRUE(FitCustomToric(minus, Cornea(7.80, 7.50, 90, 0.8), Rx(-2.00, -1.50, 180, 12)));
-    ASSERT_TRUE(FitCustomToric(plus, Cornea(7.80, 7.50, 90, 0.8), Rx(-3.50, 1.50, 90, 12)));
+    ASSERT_TRUE(FitCustomToric(minus, ConicCornea(7.80, 0.8, 7.50, 0.8, 90), Rx(-2.00, -1.50, 180, 12)));
+    ASSERT_TRUE(FitCustomToric(plus, ConicCornea(7.80, 0.8, 7.50, 0.8, 90), Rx(-3.50, 1.50, 90, 12)));
     for (const LensRecord* lens : {&minus, &plus}) {
         const BackSurface& bs = lens->back_surface;
         EXPECT_NEAR(bs.r(1), 7.90001, 1e-9);
@@ -279,7 +247,7 @@ TEST(FitCustomToric, FailedMostNegativeLensReturnsFalse)
     FakeUi ui;
     LensRecord lens = ClearedLens();
     // +200 D: the front optic radius (about 2.03 mm) is smaller than its semi-chord 2.9.
-    EXPECT_FALSE(FitCustomToric(lens, Cornea(7.80, 7.50, 90, 0.8), Rx(200, -1, 180, 12)));
+    EXPECT_FALSE(FitCustomToric(lens, ConicCornea(7.80, 0.8, 7.50, 0.8, 90), Rx(200, -1, 180, 12)));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
               "Error calculating Rx Toric with most negative power along flat meridian. Call Tech Support!");
@@ -290,7 +258,7 @@ TEST(FitCustomToric, FailedMostNegativeLensReturnsFalse)
 TEST(SetCustomToricByPower, ThicknessFromTheNamedPower)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitCustomToric(lens, Cornea(7.80, 7.50, 180, 0.8), Rx(-2.00, -1.00, 180, 12)));
+    ASSERT_TRUE(FitCustomToric(lens, ConicCornea(7.80, 0.8, 7.50, 0.8, 180), Rx(-2.00, -1.00, 180, 12)));
     lens.front_surface.blend_in_x = 0.5;
 
     // Flat power -4.5: whole part -4 -> tc 0.17, -7 <= F < -4 -> da(1) 7.5.

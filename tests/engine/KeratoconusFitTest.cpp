@@ -1,20 +1,11 @@
 #include "engine/KeratoconusFit.h"
 #include "engine/SagDispatch.h"
 
-#include "DesignTestHelpers.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CorneaRecord Cornea(double flat, double steep)
-{
-    CorneaRecord c;
-    c.R0Flat = flat;
-    c.R0Steep = steep;
-    c.IsSet = true;
-    return c;
-}
 
 // Flat 7.80, steep 6.90: R = 6.90 + 2 (0.90) / 3 = 7.50 -> 7.50001. Ocular sphere -8.10 ->
 // -7.99999, whole part -7: tc 0.17 (the table's optic would be 6.8; the design keeps 7.0).

@@ -3,7 +3,7 @@
 #include "engine/SagDispatch.h"
 #include "engine/SagPrimitives.h"
 
-#include "DesignTestHelpers.h"
+#include "EngineTestSupport.h"
 #include "FakeUi.h"
 
 #include <gtest/gtest.h>

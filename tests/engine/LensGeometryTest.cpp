@@ -2,25 +2,13 @@
 #include "engine/LensGeometry.h"
 #include "engine/SagPrimitives.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-List10 L(std::initializer_list<double> values)
-{
-    List10 l;
-    int i = 1;
-    for (double v : values)
-        l(i++) = v;
-    return l;
-}
-
-double Sph(double R, double s)
-{
-    return R - std::sqrt(R * R - s * s);
-}
 
 // A three-zone spherical rigid lens with a two-zone front.
 LensRecord ThreeZoneLens()
@@ -32,25 +20,25 @@ LensRecord ThreeZoneLens()
     lens.tc = 0.18;
     BackSurface& bs = lens.back_surface;
     bs.n = 3;
-    bs.r = L({7.8, 8.6, 10.0});
-    bs.p = L({1, 1, 1});
-    bs.d = L({7.0, 8.6, 9.6});
+    bs.r = ListOf({7.8, 8.6, 10.0});
+    bs.p = ListOf({1, 1, 1});
+    bs.d = ListOf({7.0, 8.6, 9.6});
     FrontSurface& fs = lens.front_surface;
     fs.nf = 2;
-    fs.pa = L({1, 1});
-    fs.da = L({8.0, 9.6});
-    fs.ta = L({0, 0.12});
+    fs.pa = ListOf({1, 1});
+    fs.da = ListOf({8.0, 9.6});
+    fs.ta = ListOf({0, 0.12});
     return lens;
 }
 
 // Back sag of the three-zone lens at a semi-chord, zone by zone.
 double BackSag(double s)
 {
-    double sag = Sph(7.8, std::min(s, 3.5));
+    double sag = SphereZ(7.8, std::min(s, 3.5));
     if (s > 3.5)
-        sag += Sph(8.6, std::min(s, 4.3)) - Sph(8.6, 3.5);
+        sag += SphereZ(8.6, std::min(s, 4.3)) - SphereZ(8.6, 3.5);
     if (s > 4.3)
-        sag += Sph(10.0, s) - Sph(10.0, 4.3);
+        sag += SphereZ(10.0, s) - SphereZ(10.0, 4.3);
     return sag;
 }
 
@@ -60,17 +48,17 @@ TEST(ConicMultiCurveSag, ConicZonesAndUndefinedZones)
 {
     ZoneTable t;
     t.count = 1;
-    t.r = L({10});
-    t.p = L({0.5});
-    t.d = L({12});
+    t.r = ListOf({10});
+    t.p = ListOf({0.5});
+    t.d = ListOf({12});
     EXPECT_NEAR(ConicMultiCurveSag(12, t), 20 - std::sqrt(328.0), 1e-12);
 
     ZoneTable s;
     s.count = 2;
-    s.r = L({10, 13});
-    s.p = L({1, 1});
-    s.d = L({12, 24});
-    EXPECT_NEAR(ConicMultiCurveSag(20, s), 2 + Sph(13, 10) - Sph(13, 6), 1e-12);
+    s.r = ListOf({10, 13});
+    s.p = ListOf({1, 1});
+    s.d = ListOf({12, 24});
+    EXPECT_NEAR(ConicMultiCurveSag(20, s), 2 + SphereZ(13, 10) - SphereZ(13, 6), 1e-12);
     EXPECT_THROW(ConicMultiCurveSag(24.01, s), ArithError);
 
     // a zone too steep for its chord adds nothing
@@ -87,9 +75,9 @@ TEST(CalcFrontSurface, EdgeThicknessClosesOnTheBack)
     const FrontSurface& fs = lens.front_surface;
     EXPECT_NEAR(fs.ra(1), 490 / (490 / 7.8 - 3.0) + 0.06, 1e-12);
     EXPECT_EQ(fs.ca(3), 0);
-    const double frontOptic = Sph(fs.ra(1), 4.0);
+    const double frontOptic = SphereZ(fs.ra(1), 4.0);
     EXPECT_NEAR(fs.ta(1), BackSag(4.0) + 0.18 - frontOptic, 1e-12);
-    const double frontEdge = frontOptic + Sph(fs.ra(2), 4.8) - Sph(fs.ra(2), 4.0);
+    const double frontEdge = frontOptic + SphereZ(fs.ra(2), 4.8) - SphereZ(fs.ra(2), 4.0);
     EXPECT_NEAR(BackSag(4.8) + 0.18 - frontEdge, 0.12, 1e-9);
     EXPECT_TRUE(fs.fs_ok);
     EXPECT_TRUE(lens.is_lens_ok);
@@ -100,13 +88,13 @@ TEST(CalcFrontSurface, ThreeFrontZonesKeepEachJunctionThickness)
     LensRecord lens = ThreeZoneLens();
     FrontSurface& fs = lens.front_surface;
     fs.nf = 3;
-    fs.pa = L({1, 1, 1});
-    fs.da = L({8.0, 9.0, 9.6});
-    fs.ta = L({0, 0.14, 0.12});
+    fs.pa = ListOf({1, 1, 1});
+    fs.da = ListOf({8.0, 9.0, 9.6});
+    fs.ta = ListOf({0, 0.14, 0.12});
     CalcFrontSurface(lens);
-    const double f1 = Sph(fs.ra(1), 4.0);
-    const double f2 = f1 + Sph(fs.ra(2), 4.5) - Sph(fs.ra(2), 4.0);
-    const double f3 = f2 + Sph(fs.ra(3), 4.8) - Sph(fs.ra(3), 4.5);
+    const double f1 = SphereZ(fs.ra(1), 4.0);
+    const double f2 = f1 + SphereZ(fs.ra(2), 4.5) - SphereZ(fs.ra(2), 4.0);
+    const double f3 = f2 + SphereZ(fs.ra(3), 4.8) - SphereZ(fs.ra(3), 4.5);
     EXPECT_NEAR(BackSag(4.5) + 0.18 - f2, 0.14, 1e-9);
     EXPECT_NEAR(BackSag(4.8) + 0.18 - f3, 0.12, 1e-9);
 }
@@ -117,7 +105,7 @@ TEST(CalcFrontSurface, OneZoneFrontSetsOnlyItsOpticZone)
     lens.front_surface.nf = 1;
     lens.front_surface.ra(2) = 99;
     CalcFrontSurface(lens);
-    EXPECT_NEAR(lens.front_surface.ta(1), BackSag(4.0) + 0.18 - Sph(lens.front_surface.ra(1), 4.0), 1e-12);
+    EXPECT_NEAR(lens.front_surface.ta(1), BackSag(4.0) + 0.18 - SphereZ(lens.front_surface.ra(1), 4.0), 1e-12);
     EXPECT_EQ(lens.front_surface.ra(2), 0); // cleared, not computed
     EXPECT_EQ(lens.front_surface.ta(2), 0.12);
 }
@@ -143,15 +131,15 @@ TEST(CalcFrontSurface, ArithmeticErrorPassesToTheCaller)
 
 TEST(CalcBackRadiiFromSags, RoundTripRecoversTheRadii)
 {
-    const List10 radii = L({7.8, 7.3, 8.4, 9.5, 11.0});
+    const List10 radii = ListOf({7.8, 7.3, 8.4, 9.5, 11.0});
     LensRecord lens;
     BackSurface& bs = lens.back_surface;
     bs.n = 5;
-    bs.d = L({6, 7.5, 8.5, 9.5, 10.6});
+    bs.d = ListOf({6, 7.5, 8.5, 9.5, 10.6});
     for (int i = 1; i <= 5; ++i)
         bs.z(i) = SphereSag(7.8, bs.d(i)) - MultiCurveSag(bs.d(i), 5, radii, bs.d);
-    bs.r = L({7.8});
-    bs.p = L({0.5, 0.5, 0.5, 0.5, 0.5});
+    bs.r = ListOf({7.8});
+    bs.p = ListOf({0.5, 0.5, 0.5, 0.5, 0.5});
     ASSERT_TRUE(CalcBackRadiiFromSags(lens));
     for (int i = 1; i <= 5; ++i) {
         EXPECT_NEAR(bs.r(i), radii(i), 1e-9) << i;
@@ -165,8 +153,8 @@ TEST(CalcBackRadiiFromSags, NoLiftGivesOneSphere)
 {
     LensRecord lens;
     lens.back_surface.n = 4;
-    lens.back_surface.r = L({7.9});
-    lens.back_surface.d = L({6, 7.5, 8.5, 9.5});
+    lens.back_surface.r = ListOf({7.9});
+    lens.back_surface.d = ListOf({6, 7.5, 8.5, 9.5});
     ASSERT_TRUE(CalcBackRadiiFromSags(lens));
     for (int i = 1; i <= 4; ++i)
         EXPECT_NEAR(lens.back_surface.r(i), 7.9, 1e-9);
@@ -176,8 +164,8 @@ TEST(CalcBackRadiiFromSags, RefusalsChangeNothing)
 {
     LensRecord six;
     six.back_surface.n = 6;
-    six.back_surface.r = L({7.8, 8, 8, 8, 8, 8});
-    six.back_surface.d = L({6, 7, 8, 9, 9.5, 10});
+    six.back_surface.r = ListOf({7.8, 8, 8, 8, 8, 8});
+    six.back_surface.d = ListOf({6, 7, 8, 9, 9.5, 10});
     LensRecord before = six;
     EXPECT_FALSE(CalcBackRadiiFromSags(six));
     EXPECT_EQ(six.back_surface.r, before.back_surface.r);
@@ -185,15 +173,15 @@ TEST(CalcBackRadiiFromSags, RefusalsChangeNothing)
 
     LensRecord flat; // two junctions at the same diameter: h = 0
     flat.back_surface.n = 2;
-    flat.back_surface.r = L({7.8, 8.5});
-    flat.back_surface.d = L({7, 7});
+    flat.back_surface.r = ListOf({7.8, 8.5});
+    flat.back_surface.d = ListOf({7, 7});
     EXPECT_FALSE(CalcBackRadiiFromSags(flat));
     EXPECT_EQ(flat.back_surface.r(2), 8.5);
     EXPECT_FALSE(flat.is_rigid_lens);
 
     LensRecord one;
     one.back_surface.n = 1;
-    one.back_surface.r = L({7.8, 3});
+    one.back_surface.r = ListOf({7.8, 3});
     ASSERT_TRUE(CalcBackRadiiFromSags(one));
     EXPECT_EQ(one.back_surface.p(1), 1.0);
     EXPECT_EQ(one.back_surface.p(2), 0.0);

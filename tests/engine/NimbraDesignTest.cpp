@@ -2,9 +2,10 @@
 #include "engine/SagDispatch.h"
 #include "tests/support/FakeUi.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,11 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double SphereZ(double R, double y)
-{
-    return R - std::sqrt(R * R - y * y);
-}
 
 // Writes text to a file in the temporary folder and returns its path.
 std::string WriteFile(const std::string& name, const std::string& text)
@@ -41,17 +37,6 @@ std::string TableText(int count)
 double Entry(int k)
 {
     return 1.0 + 0.1 * k;
-}
-
-CorneaRecord Cornea(double R0Flat)
-{
-    CorneaRecord c;
-    c.R0Flat = R0Flat;
-    c.R0Steep = R0Flat;
-    c.PFlat = 0.8;
-    c.PSteep = 0.8;
-    c.IsSet = true;
-    return c;
 }
 
 LensRecord RigidBlank(double index = 1.45)
@@ -104,7 +89,7 @@ TEST_F(Nimbra, MissingShortOrBadFileIsReportedAndFitsFail)
         const std::string said = ui.messages[0].text;
 
         LensRecord lens = RigidBlank();
-        EXPECT_FALSE(FitNimbra(lens, Cornea(7.8), -3.0));
+        EXPECT_FALSE(FitNimbra(lens, SymmetricCornea(7.8, 0.8), -3.0));
         EXPECT_FALSE(SetSpecificNimbra(lens, 7.65, 9.4, -2.37));
         ASSERT_EQ(ui.messages.size(), 3u);
         EXPECT_EQ(ui.messages[1].text, said);
@@ -115,7 +100,7 @@ TEST_F(Nimbra, MissingShortOrBadFileIsReportedAndFitsFail)
 TEST_F(Nimbra, FitNimbraFromTheCornea)
 {
     LensRecord lens = RigidBlank();
-    ASSERT_TRUE(FitNimbra(lens, Cornea(7.80), -3.00));
+    ASSERT_TRUE(FitNimbra(lens, SymmetricCornea(7.80, 0.8), -3.00));
     const BackSurface& bs = lens.back_surface;
     EXPECT_NEAR(bs.r(1), 7.70, 1e-4);
     EXPECT_DOUBLE_EQ(bs.coeff(4), Entry(22));
@@ -142,7 +127,7 @@ TEST_F(Nimbra, FitNimbraFromTheCornea)
 TEST_F(Nimbra, FrontSurfaceLeavesTheEdgeThickness)
 {
     LensRecord lens = RigidBlank(1.45);
-    ASSERT_TRUE(FitNimbra(lens, Cornea(7.80), -3.00));
+    ASSERT_TRUE(FitNimbra(lens, SymmetricCornea(7.80, 0.8), -3.00));
     const FrontSurface& f = lens.front_surface;
     const double a = 450;
     EXPECT_NEAR(f.ra(1), a / (a / lens.back_surface.r(1) + lens.bvp) + lens.tc / 3, 1e-12);
@@ -172,11 +157,11 @@ TEST_F(Nimbra, BaseRadiusOutsideTheTableFailsSilently)
 {
     for (double flat : {6.60, 9.00}) {  // rows -2 and 46
         LensRecord lens = RigidBlank();
-        EXPECT_FALSE(FitNimbra(lens, Cornea(flat), -3.0)) << flat;
+        EXPECT_FALSE(FitNimbra(lens, SymmetricCornea(flat, 0.8), -3.0)) << flat;
         EXPECT_FALSE(lens.is_lens_ok);
     }
     LensRecord edge = RigidBlank();
-    EXPECT_TRUE(FitNimbra(edge, Cornea(8.90), -3.0));  // r(1) 8.80: row 44
+    EXPECT_TRUE(FitNimbra(edge, SymmetricCornea(8.90, 0.8), -3.0));  // r(1) 8.80: row 44
     EXPECT_DOUBLE_EQ(edge.back_surface.coeff(4), Entry(44));
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -189,7 +174,8 @@ TEST_F(Nimbra, FrontSurfaceFailureIsReported)
                    Case{true, "Error calculating Nimbra front surface: In SetSpecificNimbra"}}) {
         ui.messages.clear();
         LensRecord lens = RigidBlank(1.0);
-        bool ok = c.specific ? SetSpecificNimbra(lens, 7.65, 9.4, -2.37) : FitNimbra(lens, Cornea(7.8), -3.0);
+        bool ok = c.specific ? SetSpecificNimbra(lens, 7.65, 9.4, -2.37)
+                             : FitNimbra(lens, SymmetricCornea(7.8, 0.8), -3.0);
         EXPECT_FALSE(ok);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text, c.text);
@@ -202,8 +188,8 @@ TEST_F(Nimbra, NimbraSagAtChordEvaluatesTheLensAskedAbout)
 {
     LensRecord a = RigidBlank();
     LensRecord b = RigidBlank();
-    ASSERT_TRUE(FitNimbra(a, Cornea(7.80), -3.0));
-    ASSERT_TRUE(FitNimbra(b, Cornea(7.40), -3.0));  // fitted last
+    ASSERT_TRUE(FitNimbra(a, SymmetricCornea(7.80, 0.8), -3.0));
+    ASSERT_TRUE(FitNimbra(b, SymmetricCornea(7.40, 0.8), -3.0));  // fitted last
 
     NimbraSmoothSagClass own;
     const BackSurface& s = a.back_surface;

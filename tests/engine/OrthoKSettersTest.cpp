@@ -2,17 +2,13 @@
 #include "engine/SagPrimitives.h"
 #include "tests/support/FakeUi.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-double ConicZ(double R, double p, double y)
-{
-    return (R - std::sqrt(R * R - p * y * y)) / p;
-}
 
 OrthoKOffsets VeloraOffsets()
 {
@@ -37,17 +33,6 @@ LensRecord Prepared(int n = 5)
         bs.d(i) = d[i - 1];
     bs.coeff(1) = -0.75;
     return lens;
-}
-
-CorneaRecord Cornea(double R0Flat)
-{
-    CorneaRecord c;
-    c.R0Flat = R0Flat;
-    c.R0Steep = R0Flat;
-    c.PFlat = 0.8;
-    c.PSteep = 0.8;
-    c.IsSet = true;
-    return c;
 }
 
 class OrthoK : public ::testing::Test
@@ -129,7 +114,7 @@ TEST_F(OrthoK, FitOrthoKZonesOnTheMeasuredSag)
     SetMeanSagAlongFlatMeridianSource([](double d) { return ConicZ(7.7, 0.75, d); });
     LensRecord lens = Prepared();
     const OrthoKOffsets o = VeloraOffsets();
-    ASSERT_TRUE(FitOrthoKZones(Cornea(7.7), lens, -1.5, -0.75, o));
+    ASSERT_TRUE(FitOrthoKZones(SymmetricCornea(7.7, 0.8), lens, -1.5, -0.75, o));
     const BackSurface& bs = lens.back_surface;
     EXPECT_NEAR(bs.r(1), 337.5 / (337.5 / 7.7 - 2.25), 1e-12);
     for (int j = 2; j <= 5; ++j)
@@ -140,7 +125,7 @@ TEST_F(OrthoK, FitOrthoKZonesOnTheMeasuredSag)
 TEST_F(OrthoK, FitOrthoKZonesWithoutMeasuredSagFails)
 {
     LensRecord lens = Prepared();
-    EXPECT_FALSE(FitOrthoKZones(Cornea(7.7), lens, -1.5, -0.75, VeloraOffsets()));
+    EXPECT_FALSE(FitOrthoKZones(SymmetricCornea(7.7, 0.8), lens, -1.5, -0.75, VeloraOffsets()));
     EXPECT_THROW(MeasuredFlatMeridianSag(1.0), ArithError);
 }
 
@@ -151,7 +136,7 @@ TEST_F(OrthoK, FitVeloraOKRoundsTheTargetAndBuildsTheLens)
     for (Case c : {Case{-2.20, -2.24999}, Case{-2.10, -1.99999}}) {
         LensRecord lens;
         lens.rigid_material.ref_index = 1.47;
-        ASSERT_TRUE(FitVeloraOK(lens, Cornea(7.8), c.target, -0.75));
+        ASSERT_TRUE(FitVeloraOK(lens, SymmetricCornea(7.8, 0.8), c.target, -0.75));
         const BackSurface& bs = lens.back_surface;
         EXPECT_NEAR(lens.read_add1, c.rounded, 1e-12);
         EXPECT_NEAR(bs.r(1), 337.5 / (337.5 / 7.8 + c.rounded - 0.75), 1e-12);
@@ -186,12 +171,12 @@ TEST_F(OrthoK, FitVeloraOKCapsFlatZonesAt15)
     SetMeanSagAlongFlatMeridianSource([](double d) { return ConicZ(7.8, 1.0, std::min(d, 4.0)); });
     LensRecord lens;
     lens.rigid_material.ref_index = 1.47;
-    ASSERT_TRUE(FitVeloraOK(lens, Cornea(7.8), -2.0, -0.75));
+    ASSERT_TRUE(FitVeloraOK(lens, SymmetricCornea(7.8, 0.8), -2.0, -0.75));
     EXPECT_DOUBLE_EQ(lens.back_surface.r(3), 15.0);
     // The reference setter keeps its solved radius.
     LensRecord ref = Prepared();
     SetMeanSagAlongFlatMeridianSource([](double d) { return ConicZ(7.8, 1.0, std::min(d, 4.0)); });
-    ASSERT_TRUE(FitOrthoKZones(Cornea(7.8), ref, -1.99999, -0.75, VeloraOffsets()));
+    ASSERT_TRUE(FitOrthoKZones(SymmetricCornea(7.8, 0.8), ref, -1.99999, -0.75, VeloraOffsets()));
     EXPECT_GT(ref.back_surface.r(3), 15.0);
 }
 
@@ -199,7 +184,7 @@ TEST_F(OrthoK, FitVeloraOKFailedZoneFitReturnsFalseWithoutStamp)
 {
     LensRecord lens;
     lens.rigid_material.ref_index = 1.47;
-    EXPECT_FALSE(FitVeloraOK(lens, Cornea(7.8), -2.0, -0.75));  // no measured sag registered
+    EXPECT_FALSE(FitVeloraOK(lens, SymmetricCornea(7.8, 0.8), -2.0, -0.75));  // no measured sag registered
     EXPECT_FALSE(lens.is_lens_ok);
     EXPECT_NE(lens.design_id, 407);
     EXPECT_TRUE(ui.messages.empty());

@@ -3,40 +3,31 @@
 #include "engine/SagDispatch.h"
 #include "engine/SagPrimitives.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-List10 L(std::initializer_list<double> values)
+// Five spherical zones (p 1).
+BackSurface FiveCurve(std::initializer_list<double> r, std::initializer_list<double> d)
 {
-    List10 l;
-    int i = 1;
-    for (double v : values)
-        l(i++) = v;
-    return l;
+    BackSurface bs = ZoneBack(r, d);
+    bs.p = ListOf({1, 1, 1, 1, 1});
+    return bs;
 }
 
 // Group B, base curve 7.80: radii 7.80 8.00 8.20 8.93 9.65, diameters 7.7 7.9 8.75 8.95 9.8.
 BackSurface GroupB780()
 {
-    BackSurface bs;
-    bs.n = 5;
-    bs.r = L({7.80, 8.00, 8.20, 8.93, 9.65});
-    bs.p = L({1, 1, 1, 1, 1});
-    bs.d = L({7.7, 7.9, 8.75, 8.95, 9.8});
-    return bs;
+    return FiveCurve({7.80, 8.00, 8.20, 8.93, 9.65}, {7.7, 7.9, 8.75, 8.95, 9.8});
 }
 
 BackSurface GroupA780()
 {
-    BackSurface bs;
-    bs.n = 5;
-    bs.r = L({7.80, 8.05, 8.30, 9.38, 10.45});
-    bs.p = L({1, 1, 1, 1, 1});
-    bs.d = L({7.7, 7.9, 8.5, 8.7, 9.3});
-    return bs;
+    return FiveCurve({7.80, 8.05, 8.30, 9.38, 10.45}, {7.7, 7.9, 8.5, 8.7, 9.3});
 }
 
 TEST(PowerDet, TwoByTwo)
@@ -174,7 +165,7 @@ TEST(UltraToricPointSag, EvaluatedOnTheMeridian)
     lens.design_id = 404;
     BackSurface& bs = lens.back_surface;
     bs = GroupB780();
-    bs.r_steep = L({7.50, 7.70, 7.90, 8.60, 9.30});
+    bs.r_steep = ListOf({7.50, 7.70, 7.90, 8.60, 9.30});
     double sag = 0;
     ASSERT_TRUE(BackSagAtXY(lens, 4.9, 0, sag));
     EXPECT_NEAR(sag, 1.731227471720497 - 0.12, 1e-9);

@@ -1,25 +1,11 @@
 #include "engine/LensGeometry.h"
 #include "engine/Prescriptions.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
-
-List10 L(std::initializer_list<double> values)
-{
-    List10 l;
-    int i = 1;
-    for (double v : values)
-        l(i++) = v;
-    return l;
-}
-
-double Sph(double R, double s)
-{
-    return R - std::sqrt(R * R - s * s);
-}
 
 double Vertexed(double F, double v)
 {
@@ -37,25 +23,16 @@ LensRecord ToricLens()
     lens.tc = 0.2;
     BackSurface& bs = lens.back_surface;
     bs.n = 2;
-    bs.r = L({7.8, 8.6});
-    bs.r_steep = L({7.5, 8.3});
-    bs.p = L({1, 1});
-    bs.d = L({8.0, 9.6});
+    bs.r = ListOf({7.8, 8.6});
+    bs.r_steep = ListOf({7.5, 8.3});
+    bs.p = ListOf({1, 1});
+    bs.d = ListOf({8.0, 9.6});
     FrontSurface& fs = lens.front_surface;
     fs.nf = 2;
-    fs.pa = L({1, 1});
-    fs.da = L({8.2, 9.6});
-    fs.ta = L({0, 0.13});
+    fs.pa = ListOf({1, 1});
+    fs.da = ListOf({8.2, 9.6});
+    fs.ta = ListOf({0, 0.13});
     return lens;
-}
-
-CorneaRecord Cornea(double flat, double steep)
-{
-    CorneaRecord c;
-    c.R0Flat = flat;
-    c.R0Steep = steep;
-    c.IsSet = true;
-    return c;
 }
 
 } // namespace
@@ -275,10 +252,10 @@ TEST(CalcSteepFrontSurface, EdgeThicknessClosesAlongTheSteepMeridian)
     EXPECT_NEAR(fs.ra_steep(1), 470 / (470 / 7.5 - 4.5) + 0.2 / 3, 1e-12);
     EXPECT_EQ(fs.ca(2), 0);
     const double back = [](double s) {
-        return Sph(7.5, std::min(s, 4.0)) + (s > 4.0 ? Sph(8.3, s) - Sph(8.3, 4.0) : 0.0);
+        return SphereZ(7.5, std::min(s, 4.0)) + (s > 4.0 ? SphereZ(8.3, s) - SphereZ(8.3, 4.0) : 0.0);
     }(4.8);
-    const double frontOptic = Sph(fs.ra_steep(1), 4.1);
-    const double frontEdge = frontOptic + Sph(fs.ra_steep(2), 4.8) - Sph(fs.ra_steep(2), 4.1);
+    const double frontOptic = SphereZ(fs.ra_steep(1), 4.1);
+    const double frontEdge = frontOptic + SphereZ(fs.ra_steep(2), 4.8) - SphereZ(fs.ra_steep(2), 4.1);
     EXPECT_NEAR(back + 0.2 - frontEdge, 0.13, 1e-9);
     EXPECT_TRUE(fs.fs_ok);
 }

@@ -4,52 +4,14 @@
 #include "engine/SagPrimitives.h"
 #include "tests/support/FakeUi.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
-
-double ConicZ(double R, double p, double y)
-{
-    return (R - std::sqrt(R * R - p * y * y)) / p;
-}
-
-double SphereZ(double R, double y)
-{
-    return R - std::sqrt(R * R - y * y);
-}
-
-List10 L(std::initializer_list<double> values)
-{
-    List10 l;
-    int i = 1;
-    for (double v : values)
-        l(i++) = v;
-    return l;
-}
-
-BackSurface Spherical(std::initializer_list<double> r, std::initializer_list<double> d)
-{
-    BackSurface bs;
-    bs.n = static_cast<int32_t>(r.size());
-    bs.r = L(r);
-    bs.d = L(d);
-    return bs;
-}
-
-CorneaRecord Conic(double flat, double pFlat, double steep, double pSteep)
-{
-    CorneaRecord c;
-    c.R0Flat = flat;
-    c.PFlat = pFlat;
-    c.R0Steep = steep;
-    c.PSteep = pSteep;
-    c.IsSet = true;
-    return c;
-}
 
 // Largest gap of a spherical zone back over the reference cornea (r0, 0.7975), scanned
 // independently on the 0.02 grid and at the zone diameters; 0 when never above it.
@@ -80,9 +42,9 @@ LensRecord OrthoKLens(LensDesignCode code, int n = 5)
     LensRecord lens = Edited(code);
     BackSurface& bs = lens.back_surface;
     bs.n = n;
-    bs.d = L({6.0, 8.0, 9.0, 10.0, 10.6, 11.0});
+    bs.d = ListOf({6.0, 8.0, 9.0, 10.0, 10.6, 11.0});
     bs.coeff(1) = -0.75;
-    bs.c = L({0, 0.01, 0.005, 0, 0.09, 0, 0, 0, 0.005, 0.09});
+    bs.c = ListOf({0, 0.01, 0.005, 0, 0.09, 0, 0, 0, 0.005, 0.09});
     return lens;
 }
 
@@ -117,7 +79,7 @@ TEST_F(Reference, SphericalReferenceOnCorneaA)
     for (LensDesignCode code : {70, 73}) {
         ReferenceLensSet.Lens2Set = true;
         LensRecord lens = Edited(code);
-        lens.back_surface = Spherical({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
+        lens.back_surface = ZoneBack({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
         ASSERT_TRUE(SetReferenceLenses(lens, WithAxis(180), 0));
         const LensRecord& r1 = ReferenceLensSet.Lens1;
         EXPECT_TRUE(ReferenceLensSet.Lens1Set);
@@ -136,7 +98,7 @@ TEST_F(Reference, EditedLensKeepsItsOpticZone)
 {
     for (LensDesignCode code : {70, 72}) {
         LensRecord lens = Edited(code);
-        lens.back_surface = Spherical({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
+        lens.back_surface = ZoneBack({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
         const LensRecord before = lens;
         ASSERT_TRUE(SetReferenceLenses(lens, WithAxis(180), 0));
         EXPECT_DOUBLE_EQ(lens.back_surface.d(1), 8.0) << code;
@@ -148,7 +110,7 @@ TEST_F(Reference, SphericalReferenceFailureIsReported)
 {
     ReferenceLensSet.Lens1Set = true;
     LensRecord lens = Edited(70);
-    lens.back_surface = Spherical({0.0, 8.6, 10.0}, {8.0, 9.0, 9.6});  // no base curve
+    lens.back_surface = ZoneBack({0.0, 8.6, 10.0}, {8.0, 9.0, 9.6});  // no base curve
     EXPECT_TRUE(SetReferenceLenses(lens, WithAxis(180), 0));
     EXPECT_FALSE(ReferenceLensSet.Lens1Set);
     ASSERT_FALSE(ui.messages.empty());
@@ -160,7 +122,7 @@ TEST_F(Reference, ToricReferenceTakesTheTearLayerByAxis)
     struct Case { double axis; bool fromSteep; };
     for (Case c : {Case{90, true}, Case{46, true}, Case{134, true}, Case{10, false}, Case{135, false}}) {
         LensRecord lens = Edited(72);
-        lens.back_surface = Spherical({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
+        lens.back_surface = ZoneBack({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
         ASSERT_TRUE(SetReferenceLenses(lens, WithAxis(c.axis), 0));
         const LensRecord& r1 = ReferenceLensSet.Lens1;
         const LensRecord& r2 = ReferenceLensSet.Lens2;
@@ -280,21 +242,21 @@ TEST(FindLowSpot, DeepestChordPerMeridian)
     FakeUi ui;
     double f = -1, s = -1;
     // Steeper than both meridians: the gap grows to the edge, which is off the 0.02 grid.
-    BackSurface steep = Spherical({7.5}, {8.01});
-    ASSERT_TRUE(FindLowSpot(steep, Conic(7.8, 1, 7.6, 1), f, s));
+    BackSurface steep = ZoneBack({7.5}, {8.01});
+    ASSERT_TRUE(FindLowSpot(steep, ConicCornea(7.8, 1, 7.6, 1), f, s));
     EXPECT_DOUBLE_EQ(f, 8.01);
     EXPECT_DOUBLE_EQ(s, 8.01);
     // Flatter than the cornea everywhere: chord 0 and no tear layer.
-    BackSurface flat = Spherical({8.5}, {8.0});
-    ASSERT_TRUE(FindLowSpot(flat, Conic(7.8, 1, 7.6, 1), f, s));
+    BackSurface flat = ZoneBack({8.5}, {8.0});
+    ASSERT_TRUE(FindLowSpot(flat, ConicCornea(7.8, 1, 7.6, 1), f, s));
     EXPECT_EQ(f, 0);
     EXPECT_EQ(s, 0);
     double atlt = -1;
-    ASSERT_TRUE(CalcATLT(flat, Conic(7.8, 1, 7.6, 1), atlt));
+    ASSERT_TRUE(CalcATLT(flat, ConicCornea(7.8, 1, 7.6, 1), atlt));
     EXPECT_EQ(atlt, 0);
     // A conic undefined across the lens cannot be searched.
     f = -1;
-    EXPECT_FALSE(FindLowSpot(flat, Conic(3.0, 1, 3.0, 1), f, s));
+    EXPECT_FALSE(FindLowSpot(flat, ConicCornea(3.0, 1, 3.0, 1), f, s));
     EXPECT_EQ(f, -1);
 }
 
@@ -302,16 +264,16 @@ TEST(CalcATLT, SteepMeridianUsesTheSteepShapeFactor)
 {
     FakeUi ui;
     // Lens 7.5 to 8.0 mm on flat 7.8 (p 1) and steep 7.6 (p 0.2): both gaps grow to the edge.
-    BackSurface bs = Spherical({7.5}, {8.0});
+    BackSurface bs = ZoneBack({7.5}, {8.0});
     const double lens = SphereZ(7.5, 4.0);
     const double b = lens - SphereZ(7.8, 4.0);
     const double s = lens - ConicZ(7.6, 0.2, 4.0);
     ASSERT_GT(s, b);
     double atlt = -1;
-    ASSERT_TRUE(CalcATLT(bs, Conic(7.8, 1.0, 7.6, 0.2), atlt));
+    ASSERT_TRUE(CalcATLT(bs, ConicCornea(7.8, 1.0, 7.6, 0.2), atlt));
     EXPECT_NEAR(atlt, s, 1e-12);
     // The flat meridian wins when it has the larger gap.
-    ASSERT_TRUE(CalcATLT(bs, Conic(7.8, 1.0, 7.7, 1.0), atlt));
+    ASSERT_TRUE(CalcATLT(bs, ConicCornea(7.8, 1.0, 7.7, 1.0), atlt));
     EXPECT_NEAR(atlt, b, 1e-12);
 }
 
@@ -319,7 +281,7 @@ TEST(CalcATLT, UnsearchableCorneaIsReported)
 {
     FakeUi ui;
     double atlt = -1;
-    EXPECT_FALSE(CalcATLT(Spherical({7.5}, {8.0}), Conic(3.0, 1, 3.0, 1), atlt));
+    EXPECT_FALSE(CalcATLT(ZoneBack({7.5}, {8.0}), ConicCornea(3.0, 1, 3.0, 1), atlt));
     EXPECT_EQ(atlt, -1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Error: Unable to calculate ATLT, spherical Rx design. Call Gorvald.");
@@ -333,7 +295,7 @@ TEST_F(Reference, ToricReferenceFailuresAreReportedPerMeridian)
     ReferenceLensSet.Lens1Set = true;
     ReferenceLensSet.Lens2Set = true;
     LensRecord lens = Edited(72);
-    lens.back_surface = Spherical({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
+    lens.back_surface = ZoneBack({7.9, 8.6, 10.0}, {8.0, 9.0, 9.6});
     EXPECT_TRUE(SetReferenceLenses(lens, WithAxis(180), 0));
     EXPECT_FALSE(ReferenceLensSet.Lens1Set);
     EXPECT_FALSE(ReferenceLensSet.Lens2Set);

@@ -1,32 +1,12 @@
 #include "engine/SagDispatch.h"
 #include "engine/SagPrimitives.h"
 
+#include "EngineTestSupport.h"
 #include "FakeUi.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
-
-List10 L(std::initializer_list<double> values)
-{
-    List10 l;
-    int i = 1;
-    for (double v : values)
-        l(i++) = v;
-    return l;
-}
-
-double Sph(double R, double s)
-{
-    return R - std::sqrt(R * R - s * s);
-}
-
-double ConicByEquation(double R, double p, double y)
-{
-    return (R - std::sqrt(R * R - p * y * y)) / p;
-}
 
 // A set lens of the given code: two spherical zones 7.8 / 8.6 to 8.0 / 9.6, steep radii
 // 7.5 / 8.3, progressive eccentricity 0.5 at the edge.
@@ -37,10 +17,10 @@ LensRecord Lens(LensDesignCode code)
     lens.is_lens_ok = true;
     BackSurface& bs = lens.back_surface;
     bs.n = 2;
-    bs.r = L({7.8, 8.6});
-    bs.r_steep = L({7.5, 8.3});
-    bs.d = L({8.0, 9.6});
-    bs.z = L({0, 0.1});
+    bs.r = ListOf({7.8, 8.6});
+    bs.r_steep = ListOf({7.5, 8.3});
+    bs.d = ListOf({8.0, 9.6});
+    bs.z = ListOf({0, 0.1});
     bs.prog_ecc_etd = 0.5;
     return lens;
 }
@@ -55,7 +35,7 @@ TEST(BackSagAtChord, MultiZoneCodesRefuseAChordBeyondTheEdge)
         EXPECT_FALSE(BackSagAtChord(lens, 9.61, sag)) << code;
         EXPECT_EQ(sag, 42) << code;
         ASSERT_TRUE(BackSagAtChord(lens, 9.0, sag)) << code;
-        EXPECT_NEAR(sag, Sph(7.8, 4.0) + Sph(8.6, 4.5) - Sph(8.6, 4.0), 1e-12) << code;
+        EXPECT_NEAR(sag, SphereZ(7.8, 4.0) + SphereZ(8.6, 4.5) - SphereZ(8.6, 4.0), 1e-12) << code;
     }
 }
 
@@ -65,7 +45,7 @@ TEST(BackSagAtChord, ProgressiveEccentricityAndEdgeBandGiveZeroPastTheirSurface)
     double sag = 42;
     ASSERT_TRUE(BackSagAtChord(cc, 9.6005, sag));
     double t = 1.6005 / 1.6 * 0.5;
-    EXPECT_NEAR(sag, ConicByEquation(7.8, 1 - t * t, 9.6005 / 2), 1e-12);
+    EXPECT_NEAR(sag, ConicZ(7.8, 1 - t * t, 9.6005 / 2), 1e-12);
     sag = 42;
     ASSERT_TRUE(BackSagAtChord(cc, 9.602, sag));
     EXPECT_EQ(sag, 0);
@@ -74,7 +54,7 @@ TEST(BackSagAtChord, ProgressiveEccentricityAndEdgeBandGiveZeroPastTheirSurface)
     band.back_surface.n = 0; // mode 0: no band
     ASSERT_TRUE(BackSagAtChord(band, 9.0, sag));
     t = 1.0 / 1.6 * 0.5;
-    EXPECT_NEAR(sag, ConicByEquation(7.8, 1 - t * t, 4.5), 1e-12);
+    EXPECT_NEAR(sag, ConicZ(7.8, 1 - t * t, 4.5), 1e-12);
     sag = 42;
     ASSERT_TRUE(BackSagAtChord(band, 9.7, sag));
     EXPECT_EQ(sag, 0);
@@ -104,16 +84,16 @@ TEST(BackSagAtXY, ToricAndQuadrantCodesEvaluateThePoint)
     for (LensDesignCode code : {72, 206, 221, 403, 409}) {
         double sag = -1;
         ASSERT_TRUE(BackSagAtXY(Lens(code), 0, 2, sag)) << code;
-        EXPECT_NEAR(sag, Sph(7.5, 2), 1e-12);
+        EXPECT_NEAR(sag, SphereZ(7.5, 2), 1e-12);
         EXPECT_FALSE(BackSagAtXY(Lens(code), 4.9, 0, sag));
         EXPECT_EQ(sag, OffLensSag);
     }
     LensRecord quad = Lens(76);
-    quad.back_surface.r = L({7.8, 8.6, 0, 0, 0, 7.9, 8.7});
-    quad.back_surface.r_steep = L({7.5, 8.3, 0, 0, 0, 7.6, 8.4});
+    quad.back_surface.r = ListOf({7.8, 8.6, 0, 0, 0, 7.9, 8.7});
+    quad.back_surface.r_steep = ListOf({7.5, 8.3, 0, 0, 0, 7.6, 8.4});
     double sag = -1;
     ASSERT_TRUE(BackSagAtXY(quad, -2, 0, sag));
-    EXPECT_NEAR(sag, Sph(7.9, 2), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(7.9, 2), 1e-12);
 }
 
 TEST(BackSagAtXY, OffsetCurveOnTheMeridionalRadius)
@@ -121,9 +101,9 @@ TEST(BackSagAtXY, OffsetCurveOnTheMeridionalRadius)
     LensRecord lens = Lens(304);
     double sag = -1;
     ASSERT_TRUE(BackSagAtXY(lens, 4.8, 0, sag)); // along x the meridional radius is r(1)
-    EXPECT_NEAR(sag, Sph(7.8, 4.8) - 0.1, 1e-9);
+    EXPECT_NEAR(sag, SphereZ(7.8, 4.8) - 0.1, 1e-9);
     ASSERT_TRUE(BackSagAtXY(lens, 0, 2, sag));
-    EXPECT_NEAR(sag, Sph(7.5, 2), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(7.5, 2), 1e-12);
     sag = 42;
     EXPECT_FALSE(BackSagAtXY(lens, 0, 0, sag)); // no meridian at the centre
     EXPECT_EQ(sag, 42);
@@ -135,7 +115,7 @@ TEST(BackSagAtXY, OtherCodesUseTheChordRule)
     EXPECT_FALSE(BackSagAtXY(Lens(400), 3, 4, sag)); // chord 10 > 9.6
     EXPECT_EQ(sag, -1);
     ASSERT_TRUE(BackSagAtXY(Lens(400), 1.2, 1.6, sag)); // chord 4
-    EXPECT_NEAR(sag, Sph(7.8, 2), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(7.8, 2), 1e-12);
     sag = 42;
     ASSERT_TRUE(BackSagAtXY(Lens(408), 1, 1, sag));
     EXPECT_EQ(sag, 0);

@@ -1,28 +1,11 @@
 #include "common/CheckedMath.h"
 #include "engine/SagPrimitives.h"
 
+#include "EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace {
-
-List10 L(std::initializer_list<double> values)
-{
-    List10 l;
-    int i = 1;
-    for (double v : values)
-        l(i++) = v;
-    return l;
-}
-
-// sag of a sphere of radius R at semi-chord s, straight from Pythagoras
-double Sph(double R, double s)
-{
-    return R - std::sqrt(R * R - s * s);
-}
-
-} // namespace
 
 TEST(SphereSag, Table)
 {
@@ -55,16 +38,16 @@ TEST(ConicSag, UndefinedConicRaisesAndOrZeroGivesZero)
 
 TEST(MultiCurveSag, AtAndBetweenZoneBoundariesAndPastTheEdge)
 {
-    const List10 r = L({10, 13, 25});
-    const List10 d = L({12, 24, 30});
+    const List10 r = ListOf({10, 13, 25});
+    const List10 d = ListOf({12, 24, 30});
     struct Case { double c, expected; };
     const Case cases[] = {
-        {6, Sph(10, 3)},
-        {12, 2.0},                                                  // exactly d(1): zone 1 alone
-        {20, 2.0 + Sph(13, 10) - Sph(13, 6)},                       // inside zone 2
-        {24, 2.0 + 8.0 - Sph(13, 6)},                               // exactly d(2): zones 1..2
-        {28, 2.0 + 8.0 - Sph(13, 6) + Sph(25, 14) - Sph(25, 12)},   // inside zone 3
-        {30, 2.0 + 8.0 - Sph(13, 6) + Sph(25, 15) - Sph(25, 12)},
+        {6, SphereZ(10, 3)},
+        {12, 2.0},                                                             // exactly d(1): zone 1 alone
+        {20, 2.0 + SphereZ(13, 10) - SphereZ(13, 6)},                          // inside zone 2
+        {24, 2.0 + 8.0 - SphereZ(13, 6)},                                      // exactly d(2): zones 1..2
+        {28, 2.0 + 8.0 - SphereZ(13, 6) + SphereZ(25, 14) - SphereZ(25, 12)},  // inside zone 3
+        {30, 2.0 + 8.0 - SphereZ(13, 6) + SphereZ(25, 15) - SphereZ(25, 12)},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(MultiCurveSag(c.c, 3, r, d), c.expected, 1e-12) << c.c;
@@ -88,16 +71,10 @@ BackSurface ProgEccSurface()
 {
     BackSurface bs;
     bs.n = 2;
-    bs.r = L({10});
-    bs.d = L({6, 10});
+    bs.r = ListOf({10});
+    bs.d = ListOf({6, 10});
     bs.prog_ecc_etd = 0.6;
     return bs;
-}
-
-// conic sag from y^2 = 2Rz - p z^2
-double ConicByEquation(double R, double p, double y)
-{
-    return (R - std::sqrt(R * R - p * y * y)) / p;
 }
 
 } // namespace
@@ -107,12 +84,12 @@ TEST(ProgEccBackSag, SphereThenGrowingEccentricity)
     BackSurface bs = ProgEccSurface();
     double sag = -1;
     ASSERT_TRUE(ProgEccBackSag(bs, 4, sag));
-    EXPECT_NEAR(sag, Sph(10, 2), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(10, 2), 1e-12);
     ASSERT_TRUE(ProgEccBackSag(bs, 8, sag)); // t = 0.5 x 0.6 = 0.3, p = 0.91
-    EXPECT_NEAR(sag, ConicByEquation(10, 0.91, 4), 1e-12);
+    EXPECT_NEAR(sag, ConicZ(10, 0.91, 4), 1e-12);
     ASSERT_TRUE(ProgEccBackSag(bs, 10.0005, sag));
     double t = 4.0005 / 4 * 0.6;
-    EXPECT_NEAR(sag, ConicByEquation(10, 1 - t * t, 10.0005 / 2), 1e-12);
+    EXPECT_NEAR(sag, ConicZ(10, 1 - t * t, 10.0005 / 2), 1e-12);
     sag = 42;
     EXPECT_FALSE(ProgEccBackSag(bs, 10.002, sag));
     EXPECT_EQ(sag, 42);
@@ -121,21 +98,21 @@ TEST(ProgEccBackSag, SphereThenGrowingEccentricity)
 TEST(EdgeBandBackSag, ModesAndBand)
 {
     BackSurface bs;
-    bs.r = L({8});
-    bs.d = L({7, 9.6});
+    bs.r = ListOf({8});
+    bs.d = ListOf({7, 9.6});
     bs.prog_ecc_etd = 0.5;
     bs.ski_bevel_width = 0.4; // band from 8.8
     bs.ski_bevel_radius = 2;
     bs.ski_bevel_x = 1.5;
     bs.ski_bevel_y = 3;
     const double t = 1.0 / 2.6 * 0.5;
-    const double beforeBand = ConicByEquation(8, 1 - t * t, 4);
+    const double beforeBand = ConicZ(8, 1 - t * t, 4);
     struct Case { int mode; double c; double expected; };
     const Case cases[] = {
-        {1, 5, Sph(8, 2.5)},
+        {1, 5, SphereZ(8, 2.5)},
         {1, 9.2, 1.5 + 1.2}, // s = 4.6: q = sqrt(4 - 1.6^2) = 1.2
         {2, 9.2, 1.5 - 1.2},
-        {0, 9.2, ConicByEquation(8, 1 - std::pow(2.2 / 2.6 * 0.5, 2), 4.6)},
+        {0, 9.2, ConicZ(8, 1 - std::pow(2.2 / 2.6 * 0.5, 2), 4.6)},
         {1, 8, beforeBand},
         {2, 8, beforeBand},
         {0, 8, beforeBand},
@@ -170,11 +147,11 @@ TEST(SetOffsetCurve, TangentCircleThroughTheLiftedEdge)
     EXPECT_EQ(bs.z(2), lift);
     double edge = 0;
     ASSERT_TRUE(OffsetCurveSag(bs, TD, edge));
-    EXPECT_NEAR(edge, Sph(R0, TD / 2) - lift, 1e-9);
+    EXPECT_NEAR(edge, SphereZ(R0, TD / 2) - lift, 1e-9);
     // the periphery meets the optic sphere at the optic zone edge with the same slope
     double a = OZD / 2;
     double periphery = bs.c(2) - (bs.r(2) < 0 ? -1 : 1) * std::sqrt(bs.r(2) * bs.r(2) - std::pow(a - bs.c(1), 2));
-    EXPECT_NEAR(periphery, Sph(R0, a), 1e-9);
+    EXPECT_NEAR(periphery, SphereZ(R0, a), 1e-9);
     double inner = 0, outer = 0;
     ASSERT_TRUE(OffsetCurveSag(bs, OZD, inner));
     ASSERT_TRUE(OffsetCurveSag(bs, OZD + 2e-6, outer));
@@ -209,14 +186,14 @@ TEST(OffsetCurveSag, OutsideTheSurfaceGivesZeroAndFalse)
     EXPECT_FALSE(OffsetCurveSag(bs, 9.7, sag));
     EXPECT_EQ(sag, 0);
     ASSERT_TRUE(OffsetCurveSag(bs, 4, sag));
-    EXPECT_NEAR(sag, Sph(7.8, 2), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(7.8, 2), 1e-12);
 }
 
 TEST(MeridionalZoneRadii, HarmonicBlendAndCentreUntouched)
 {
-    const List10 rx = L({7.8, 8.6});
-    const List10 ry = L({7.5, 8.2});
-    List10 out = L({1, 1});
+    const List10 rx = ListOf({7.8, 8.6});
+    const List10 ry = ListOf({7.5, 8.2});
+    List10 out = ListOf({1, 1});
     MeridionalZoneRadii(rx, ry, out, 2, 0, 0);
     EXPECT_EQ(out(1), 1);
     MeridionalZoneRadii(rx, ry, out, 2, 1, 1);
@@ -232,9 +209,9 @@ BackSurface ToricSurface()
 {
     BackSurface bs;
     bs.n = 2;
-    bs.r = L({7.8, 8.5});
-    bs.r_steep = L({7.5, 8.2});
-    bs.d = L({7, 9.6});
+    bs.r = ListOf({7.8, 8.5});
+    bs.r_steep = ListOf({7.5, 8.2});
+    bs.d = ListOf({7, 9.6});
     return bs;
 }
 
@@ -247,12 +224,12 @@ TEST(ToricMultiCurveSagXY, PointsOnAndBetweenTheMeridians)
     const double rm = 2 / (1 / 7.5 + 1 / 7.8);
     const Case cases[] = {
         {0, 0, 0.0},
-        {1, 0, Sph(7.8, 1)},
-        {-1, 0, Sph(7.8, 1)},
-        {0, 1, Sph(7.5, 1)},
-        {0, 4.3, Sph(7.5, 3.5) + Sph(8.2, 4.3) - Sph(8.2, 3.5)},
-        {1, 1, Sph(rm, std::sqrt(2.0))},
-        {4.8, 0, Sph(7.8, 3.5) + Sph(8.5, 4.8) - Sph(8.5, 3.5)},
+        {1, 0, SphereZ(7.8, 1)},
+        {-1, 0, SphereZ(7.8, 1)},
+        {0, 1, SphereZ(7.5, 1)},
+        {0, 4.3, SphereZ(7.5, 3.5) + SphereZ(8.2, 4.3) - SphereZ(8.2, 3.5)},
+        {1, 1, SphereZ(rm, std::sqrt(2.0))},
+        {4.8, 0, SphereZ(7.8, 3.5) + SphereZ(8.5, 4.8) - SphereZ(8.5, 3.5)},
     };
     for (const Case& c : cases) {
         double sag = -1;
@@ -268,16 +245,16 @@ TEST(QuadrantSagXY, EachHalfMeridianUsesItsOwnRadii)
 {
     BackSurface bs;
     bs.n = 2;
-    bs.d = L({7, 9});
-    bs.r = L({7.8, 8.6, 0, 0, 0, 7.9, 8.7});
-    bs.r_steep = L({7.6, 8.4, 0, 0, 0, 7.7, 8.5});
+    bs.d = ListOf({7, 9});
+    bs.r = ListOf({7.8, 8.6, 0, 0, 0, 7.9, 8.7});
+    bs.r_steep = ListOf({7.6, 8.4, 0, 0, 0, 7.7, 8.5});
     struct Case { double x, y, expected; };
     const Case cases[] = {
-        {1, 0, Sph(7.8, 1)},
-        {-1, 0, Sph(7.9, 1)},
-        {0, 1, Sph(7.6, 1)},
-        {0, -1, Sph(7.7, 1)},
-        {0, -4, Sph(7.7, 3.5) + Sph(8.5, 4) - Sph(8.5, 3.5)},
+        {1, 0, SphereZ(7.8, 1)},
+        {-1, 0, SphereZ(7.9, 1)},
+        {0, 1, SphereZ(7.6, 1)},
+        {0, -1, SphereZ(7.7, 1)},
+        {0, -4, SphereZ(7.7, 3.5) + SphereZ(8.5, 4) - SphereZ(8.5, 3.5)},
     };
     for (const Case& c : cases) {
         double sag = -1;
@@ -290,16 +267,16 @@ TEST(QuadrantSagXY, EachHalfMeridianUsesItsOwnRadii)
     zeros.r(1) = zeros.r(2) = 0;
     double sag = -1;
     ASSERT_TRUE(QuadrantSagXY(zeros, 0, 1, sag));
-    EXPECT_NEAR(sag, Sph(7.6, 1), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(7.6, 1), 1e-12);
     zeros = bs;
     zeros.r_steep(1) = zeros.r_steep(2) = 0;
     ASSERT_TRUE(QuadrantSagXY(zeros, 1, 0, sag));
-    EXPECT_NEAR(sag, Sph(7.8, 1), 1e-12);
+    EXPECT_NEAR(sag, SphereZ(7.8, 1), 1e-12);
 
     EXPECT_FALSE(QuadrantSagXY(bs, 0, 4.6, sag));
     EXPECT_EQ(sag, OffLensSag);
     bs.n = 6;
-    bs.d = L({7, 8, 9, 9.2, 9.4, 9.6});
+    bs.d = ListOf({7, 8, 9, 9.2, 9.4, 9.6});
     sag = 42;
     EXPECT_FALSE(QuadrantSagXY(bs, 1, 0, sag));
     EXPECT_EQ(sag, 42);
@@ -309,27 +286,27 @@ TEST(CalcJunctionSagSteps, LiftsAlongBothMeridians)
 {
     BackSurface bs;
     bs.n = 2;
-    bs.r = L({10, 13});
-    bs.r_steep = L({10, 10});
-    bs.d = L({12, 16});
-    bs.z = L({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+    bs.r = ListOf({10, 13});
+    bs.r_steep = ListOf({10, 10});
+    bs.d = ListOf({12, 16});
+    bs.z = ListOf({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     ASSERT_TRUE(CalcJunctionSagSteps(bs));
     EXPECT_EQ(bs.z(1), 0);
-    // sphere 10 at 16 is 4; the two-zone surface is 2 + Sph(13, 8) - Sph(13, 6)
-    EXPECT_NEAR(bs.z(2), 4 - (2 + Sph(13, 8) - Sph(13, 6)), 1e-12);
+    // sphere 10 at 16 is 4; the two-zone surface is 2 + SphereZ(13, 8) - SphereZ(13, 6)
+    EXPECT_NEAR(bs.z(2), 4 - (2 + SphereZ(13, 8) - SphereZ(13, 6)), 1e-12);
     EXPECT_EQ(bs.z(6), 0);
     EXPECT_NEAR(bs.z(7), 0.0, 1e-12);
 
     BackSurface one;
     one.n = 1;
-    one.z = L({5});
+    one.z = ListOf({5});
     EXPECT_TRUE(CalcJunctionSagSteps(one));
     EXPECT_EQ(one.z(1), 0);
 
     BackSurface six;
     six.n = 6;
-    six.r = L({8, 8, 8, 8, 8, 8});
+    six.r = ListOf({8, 8, 8, 8, 8, 8});
     six.r_steep = six.r;
-    six.d = L({6, 7, 8, 9, 9.5, 10});
+    six.d = ListOf({6, 7, 8, 9, 9.5, 10});
     EXPECT_FALSE(CalcJunctionSagSteps(six));
 }

@@ -4,41 +4,17 @@
 #include "engine/VeloraSetters.h"
 #include "engine/VeloraTables.h"
 
-#include "DesignTestHelpers.h"
+#include "EngineTestSupport.h"
 #include "FakeUi.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CorneaRecord Cornea(double flat, double steep)
+// The Velora fits read a cornea of p 0.8 with its flat meridian horizontal.
+CorneaRecord VeloraCornea(double flat, double steep)
 {
-    CorneaRecord c;
-    c.R0Flat = flat;
-    c.R0Steep = steep;
-    c.FlatAxis = 180;
-    c.PFlat = 0.8;
-    c.PSteep = 0.8;
-    c.IsSet = true;
-    return c;
-}
-
-SpecRx Rx(double sph, double cyl, double axis, double bvd)
-{
-    SpecRx rx;
-    rx.IsSet = true;
-    rx.Sph = sph;
-    rx.Cyl = cyl;
-    rx.Axis = axis;
-    rx.BVD = bvd;
-    return rx;
-}
-
-double EdgeThickness(const LensRecord& lens)
-{
-    const BackSurface& bs = lens.back_surface;
-    const FrontSurface& fs = lens.front_surface;
-    return ZonesSagAt(bs.r, bs.d, 5, bs.d(5)) + lens.tc - ZonesSagAt(fs.ra, fs.da, 2, bs.d(5));
+    return ConicCornea(flat, 0.8, steep, 0.8, 180);
 }
 
 void ExpectList(const List10& got, std::initializer_list<double> want, double tol = 1e-12)
@@ -66,7 +42,7 @@ protected:
 TEST_F(Velora, FitVeloraOnKnownCornea)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitVelora(lens, Cornea(7.83, 7.83), Rx(-3.10, 0, 0, 0)));
+    ASSERT_TRUE(FitVelora(lens, VeloraCornea(7.83, 7.83), Rx(-3.10, 0, 0, 0)));
     const BackSurface& bs = lens.back_surface;
     const FrontSurface& fs = lens.front_surface;
     EXPECT_EQ(bs.n, 5);
@@ -99,7 +75,7 @@ TEST_F(Velora, TearLensTermOfTheRounding)
                           {7.825, -2.99998}};
     for (const Case& c : cases) {
         LensRecord lens = ClearedLens();
-        ASSERT_TRUE(FitVelora(lens, Cornea(c.r0, c.r0), Rx(-3.10, 0, 0, 0)));
+        ASSERT_TRUE(FitVelora(lens, VeloraCornea(c.r0, c.r0), Rx(-3.10, 0, 0, 0)));
         EXPECT_NEAR(lens.bvp, c.bvp, 1e-9) << c.r0;
     }
 }
@@ -124,9 +100,9 @@ TEST_F(Velora, BaseCurvesOutsideTheTableFail)
         EXPECT_FALSE(SetVelora(lens, false, base, -3)) << base;
         EXPECT_FALSE(SetVeloraUltra(lens, false, base, -3, false, 0)) << base;
         EXPECT_FALSE(SetVeloraToric(lens, false, base, 7.5, -3, -4)) << base;
-        EXPECT_FALSE(SetVeloraToricFromRx(lens, false, base, 7.5, -3, Cornea(7.8, 7.5), Rx(-2, -1, 180, 12)))
+        EXPECT_FALSE(SetVeloraToricFromRx(lens, false, base, 7.5, -3, VeloraCornea(7.8, 7.5), Rx(-2, -1, 180, 12)))
             << base;
-        EXPECT_FALSE(SetVeloraUltraToric(lens, false, base, 7.5, -3, Cornea(7.8, 7.5), Rx(-2, -1, 180, 12), false,
+        EXPECT_FALSE(SetVeloraUltraToric(lens, false, base, 7.5, -3, VeloraCornea(7.8, 7.5), Rx(-2, -1, 180, 12), false,
                                          0))
             << base;
         EXPECT_FALSE(lens.is_lens_ok);
@@ -150,7 +126,7 @@ TEST_F(Velora, SetterFailingOnASetLensClearsIt)
 
 TEST_F(Velora, FirstFitsReturnFalseWhenTheSetterFails)
 {
-    const CorneaRecord flat910 = Cornea(9.10, 8.80);
+    const CorneaRecord flat910 = VeloraCornea(9.10, 8.80);
     const SpecRx rx = Rx(-2, -1, 180, 12);
     LensRecord lens = ClearedLens();
     EXPECT_FALSE(FitVelora(lens, flat910, rx));
@@ -164,7 +140,7 @@ TEST_F(Velora, FirstFitsReturnFalseWhenTheSetterFails)
     EXPECT_FALSE(lens.is_lens_ok);
     lens = ClearedLens();
     // A steep r0 of 6.90 rounds below the table.
-    EXPECT_FALSE(FitVeloraUltraToric(lens, Cornea(7.8, 6.9), rx, false, 0));
+    EXPECT_FALSE(FitVeloraUltraToric(lens, VeloraCornea(7.8, 6.9), rx, false, 0));
     EXPECT_FALSE(lens.is_lens_ok);
     EXPECT_EQ(lens.design_id, 0);
 }
@@ -175,8 +151,9 @@ TEST_F(Velora, ToricFromRxReadsEitherCylinderForm)
 {
     LensRecord minus = ClearedLens();
     LensRecord plus = ClearedLens();
-    ASSERT_TRUE(SetVeloraToricFromRx(minus, false, 7.83, 7.50, -1.5, Cornea(7.83, 7.5), Rx(-2.00, -1.50, 180, 12)));
-    ASSERT_TRUE(SetVeloraToricFromRx(plus, false, 7.83, 7.50, -1.5, Cornea(7.83, 7.5), Rx(-3.50, 1.50, 90, 12)));
+    ASSERT_TRUE(SetVeloraToricFromRx(minus, false, 7.83, 7.50, -1.5, VeloraCornea(7.83, 7.5),
+                                     Rx(-2.00, -1.50, 180, 12)));
+    ASSERT_TRUE(SetVeloraToricFromRx(plus, false, 7.83, 7.50, -1.5, VeloraCornea(7.83, 7.5), Rx(-3.50, 1.50, 90, 12)));
     for (const LensRecord* lens : {&minus, &plus}) {
         EXPECT_NEAR(lens->bvp_steep, -3.24999, 1e-9);
         EXPECT_DOUBLE_EQ(lens->bvp, -1.5);
@@ -203,7 +180,7 @@ TEST_F(Velora, MeridionalPowersThatCannotBeFoundFail)
     EXPECT_NEAR(P2, -0.99999, 1e-12);
 
     LensRecord lens = ClearedLens();
-    EXPECT_FALSE(SetVeloraToricFromRx(lens, false, 7.83, 7.5, -2, Cornea(7.83, 7.5), Rx(10, -1, 180, 100)));
+    EXPECT_FALSE(SetVeloraToricFromRx(lens, false, 7.83, 7.5, -2, VeloraCornea(7.83, 7.5), Rx(10, -1, 180, 100)));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "FATAL ERROR: Unable to calculate Velora meridional powers");
     EXPECT_EQ(lens.back_surface.n, 0);
@@ -215,7 +192,7 @@ TEST_F(Velora, MeridionalPowersThatCannotBeFoundFail)
 TEST_F(Velora, FitVeloraToricOnKnownCornea)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitVeloraToric(lens, Cornea(7.83, 7.50), Rx(-2.00, -1.50, 180, 12)));
+    ASSERT_TRUE(FitVeloraToric(lens, VeloraCornea(7.83, 7.50), Rx(-2.00, -1.50, 180, 12)));
     EXPECT_NEAR(lens.bvp, -1.99998, 1e-9);
     EXPECT_NEAR(lens.bvp_steep, -3.24999, 1e-9);
     ExpectList(lens.back_surface.r_steep, {7.50, 7.70, 7.90, 8.53, 9.15});
@@ -232,7 +209,7 @@ TEST_F(Velora, FitVeloraToricOnKnownCornea)
 TEST_F(Velora, UltraFirstFitOnClearedLensUsesRigidIndex)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitVeloraUltra(lens, Cornea(7.83, 7.83), Rx(-3.10, 0, 0, 0), false, false, 2.0));
+    ASSERT_TRUE(FitVeloraUltra(lens, VeloraCornea(7.83, 7.83), Rx(-3.10, 0, 0, 0), false, false, 2.0));
     const BackSurface& bs = lens.back_surface;
     EXPECT_TRUE(lens.is_rigid_lens);
     EXPECT_NEAR(lens.front_surface.ra(1), FrontOpticRadius(1.49, 7.85, -2.99998, 0.19), 1e-9);
@@ -251,7 +228,7 @@ TEST_F(Velora, UltraFirstFitOnClearedLensUsesRigidIndex)
 TEST_F(Velora, VarifocalKeepsTheAddition)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitVeloraUltra(lens, Cornea(7.83, 7.83), Rx(-3.10, 0, 0, 0), true, true, 2.0));
+    ASSERT_TRUE(FitVeloraUltra(lens, VeloraCornea(7.83, 7.83), Rx(-3.10, 0, 0, 0), true, true, 2.0));
     EXPECT_DOUBLE_EQ(lens.read_add1, 2.0);
     ExpectList(lens.back_surface.d, {7.7, 7.9, 8.5, 8.7, 9.3});
     ExpectRigidStamp(lens, 410, "Velora Varifocal", "Lab", "None");
@@ -267,7 +244,7 @@ TEST_F(Velora, VarifocalKeepsTheAddition)
 TEST_F(Velora, UltraToricRepeatsItsPeripheryAndSplitsTheCylinder)
 {
     LensRecord lens = ClearedLens();
-    ASSERT_TRUE(FitVeloraUltraToric(lens, Cornea(7.83, 7.50), Rx(-2.00, -1.50, 180, 12), false, 0));
+    ASSERT_TRUE(FitVeloraUltraToric(lens, VeloraCornea(7.83, 7.50), Rx(-2.00, -1.50, 180, 12), false, 0));
     const BackSurface& bs = lens.back_surface;
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(bs.coeff(i + 5), bs.coeff(i)) << i;
@@ -281,8 +258,8 @@ TEST_F(Velora, UltraToricRepeatsItsPeripheryAndSplitsTheCylinder)
     ExpectDesignTime(lens, "Specified ");
 
     LensRecord varifocal = ClearedLens();
-    ASSERT_TRUE(SetVeloraUltraToric(varifocal, false, 7.83, 7.5, -2, Cornea(7.83, 7.50), Rx(-2, -1.5, 180, 12), true,
-                                    2.5));
+    ASSERT_TRUE(SetVeloraUltraToric(varifocal, false, 7.83, 7.5, -2, VeloraCornea(7.83, 7.50),
+                                    Rx(-2, -1.5, 180, 12), true, 2.5));
     EXPECT_DOUBLE_EQ(varifocal.read_add1, 2.5);
     ExpectRigidStamp(varifocal, 411, "Velora Varifocal Toric", "Lab", "");
     ExpectDesignTime(varifocal, "Specified ", true);
@@ -291,7 +268,7 @@ TEST_F(Velora, UltraToricRepeatsItsPeripheryAndSplitsTheCylinder)
 TEST_F(Velora, UltraToricWithoutCorneaSkipsTheSplit)
 {
     LensRecord lens = ClearedLens();
-    CorneaRecord notSet = Cornea(7.83, 7.5);
+    CorneaRecord notSet = VeloraCornea(7.83, 7.5);
     notSet.IsSet = false;
     ASSERT_TRUE(SetVeloraUltraToric(lens, false, 7.83, 7.5, -2, notSet, Rx(-2, -1.5, 180, 12), false, 0));
     EXPECT_EQ(lens.toric_type, 0);

@@ -1,6 +1,7 @@
 // The polar smoothing spline through its C exports, with the fit's state
 // read directly for knots and kept points. Every test makes its own fit first.
 #include "ferrix/PolarFitState.h"
+#include "ferrix/PolarSplineSteps.h"
 #include "ferrix/SimKPolar.h"
 #include "ferrix/SmoothPolarFit.h"
 #include "ferrix/ferrix.h"
@@ -226,6 +227,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"ToricFine", Cornea{7.8, 7.5, 0.8, 0.75, Pi / 6}, 2.5},
                       ShapeCase{"ToricFlatAt120Degrees", Cornea{7.8, 7.5, 0.8, 0.75, 2 * Pi / 3}, 2.5}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+// A toric cornea on the ring grid of a ring topographer (256 meridians, 25
+// rings 0.25 mm apart, heights out to 5.5 mm) with the program's weights,
+// smoothing factor (the number of grid points) and disc radius (1.2 x 5.3 mm).
+// Ring points sit exactly on circles, so u-knots can land on data radii; the
+// positions moved by up to 1e-5 mm must fit as well as the exact ones.
+// Tolerances as in SimKRecovery.
+TEST(PolarFitRings, ToricRingGridGivesBackItsSimK)
+{
+    const Cornea k{7.8, 7.5, 0.8, 0.8, Pi / 6};
+    auto f = [&](double x, double y) { return Height(k, x, y); };
+    struct Case {
+        const char* what;
+        double jitter;
+    };
+    for (const Case& c : {Case{"exact", 0.0}, Case{"moved", 1e-5}}) {
+        PointSet set = RingGrid(f, 256, 24, 0.25, 5.5, 400.0, c.jitter);
+        const double R = 1.2 * 5.3;
+        const double s = set.Count();
+        const FitResult fit = Fit(set, R, s);
+        ASSERT_EQ(fit.result, 1) << c.what;
+        EXPECT_LE(fit.ier, 0) << c.what;
+        const double heightTol = 3.0 * std::sqrt(s / KeptPoints(set, R)) / 400.0;
+        double dRAlong, dPAlong, dRAcross, dPAcross;
+        ConicSensitivity(k.flatRadius, k.flatP, dRAlong, dPAlong);
+        ConicSensitivity(k.steepRadius, k.steepP, dRAcross, dPAcross);
+        const SimK sim = SimKOfCurrentFit();
+        EXPECT_NEAR(sim.radiusAlong, k.flatRadius, dRAlong * heightTol) << c.what;
+        EXPECT_NEAR(sim.pAlong, k.flatP, dPAlong * heightTol) << c.what;
+        EXPECT_NEAR(sim.radiusAcross, k.steepRadius, dRAcross * heightTol) << c.what;
+        EXPECT_NEAR(sim.pAcross, k.steepP, dPAcross * heightTol) << c.what;
+        const double off = std::remainder(std::atan2(sim.axisSin, sim.axisCos) - k.flatAxis, Pi);
+        EXPECT_LE(std::abs(off), 2 * std::asin(0.01) + 1e-9) << c.what;
+        // between the rings as well as on them
+        for (double t = 0.125; t < 3.4; t += 0.25)
+            EXPECT_NEAR(Eval(t * std::cos(0.3), t * std::sin(0.3)), f(t * std::cos(0.3), t * std::sin(0.3)),
+                        heightTol)
+                << c.what << " t " << t;
+    }
+}
 
 // ---------------------------------------------------------------- what every fit keeps
 
@@ -583,5 +624,31 @@ TEST(SolveLeastSquares, SolvesSmallSystemsAndSkipsEmptyColumns)
         EXPECT_EQ(ferrix::SolveLeastSquares(a.data(), 5, 2, b.data()), c.rank);
         EXPECT_NEAR(b[0], c.x0, 1e-12);
         EXPECT_NEAR(b[1], c.x1, 1e-12);
+    }
+}
+
+// Triangles with a zero diagonal element, worked by hand: row 2 says nothing
+// about c2, so c1 + c2 = 3 is met with c1 = c2 = 1.5; its right-hand side 5
+// becomes residual, or, when the row also holds c3 = 5, joins 2 c3 = 4 in
+// the least-squares value c3 = 13/5 with residual 1.2^2 + 2.4^2 = 7.2.
+TEST(MinimumNormSolve, GivesTheLeastSquaresSolutionOfLeastNorm)
+{
+    struct Case {
+        double row2Coupling;
+        double c3, sq;
+    };
+    for (const Case& c : {Case{0.0, 2.0, 25.0}, Case{1.0, 2.6, 7.2}}) {
+        // 3 unknowns, bandwidth 2, stored row by row: (diagonal, next)
+        double a[6] = {1.0, 1.0, 0.0, c.row2Coupling, 2.0, 0.0};
+        double f[3] = {3.0, 5.0, 4.0};
+        double x[3] = {}, aa[6], ff[3], h[2];
+        double sq = 0.0;
+        int rank = 0;
+        ferrix::MinimumNormSolve(a, 2, f, 3, 2, 1e-9, x, sq, rank, aa, ff, h);
+        EXPECT_EQ(rank, 2);
+        EXPECT_NEAR(x[0], 1.5, 1e-12);
+        EXPECT_NEAR(x[1], 1.5, 1e-12);
+        EXPECT_NEAR(x[2], c.c3, 1e-12);
+        EXPECT_NEAR(sq, c.sq, 1e-12);
     }
 }

@@ -93,4 +93,29 @@ PointSet ScatteredInDisc(int count, double radius, Surface f, double weight, dou
     return set;
 }
 
+// Points as the ring readers hand them over: rings 0..rings at `spacing` mm,
+// each with `meridians` points counter-clockwise from +x plus a copy of
+// meridian 0 (so (meridians + 1) (rings + 1) points, the centre repeated on
+// ring 0). Rings out to dataRadius carry z = f(x, y) and the weight; the rest
+// carry weight 0. Each position may be moved by up to `jitter` mm in x and y.
+template <class Surface>
+PointSet RingGrid(Surface f, int meridians, int rings, double spacing, double dataRadius, double weight,
+                  double jitter = 0.0, std::uint64_t seed = 3)
+{
+    PointSet set;
+    Noise n(seed);
+    const double turn = 2.0 * 3.141592653589793;
+    for (int j = 0; j <= rings; ++j)
+        for (int i = 0; i <= meridians; ++i) {
+            const double d = spacing * j;
+            const double a = turn * (i % meridians) / meridians;
+            const double x = d * std::cos(a) + n.Next(jitter);
+            const double y = d * std::sin(a) + n.Next(jitter);
+            const bool data = j * spacing <= dataRadius * (1 + 1e-12);
+            set.xyz.insert(set.xyz.end(), {x, y, data ? f(x, y) : 0.0});
+            set.weights.push_back(data ? weight : 0.0);
+        }
+    return set;
+}
+
 } // namespace ferrix::synthetic

@@ -1,0 +1,171 @@
+#include "import/formats/InstrumentSimK.h"
+
+#include "common/CheckedMath.h"
+#include "common/NumberFormat.h"
+#include "common/PlainFileName.h"
+#include "common/UiServices.h"
+#include "common/WorkingState.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::string Trimmed(const std::string& s)
+{
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    std::size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// e = sqrt(1 - p) with the flag set where p is at most 1, else 0 and not valid.
+void ERule(double p, double& e, bool& valid)
+{
+    if (p <= 1) {
+        e = std::sqrt(1 - p);
+        valid = true;
+    } else {
+        e = 0;
+        valid = false;
+    }
+}
+
+} // namespace
+
+void FinaliseSimK(const std::string& topographer)
+{
+    std::string t = Trimmed(topographer);
+    const InstrumentSimKRecord& inst = InstrumentSimK;
+    FinalSimKRecord& f = FinalSimK;
+    if (t == "Manual") {
+        f.FlatR0 = CurrentExam.R0Flat;
+        f.SteepR0 = CurrentExam.R0Steep;
+        f.FlatAxis = CurrentExam.FlatAxis;
+    } else {
+        f.FlatR0 = inst.FlatR0;
+        f.SteepR0 = inst.SteepR0;
+        f.FlatAxis = inst.FlatAxis;
+    }
+    if (t == "Medmont") {
+        f.FlatE = inst.FlatE;
+        f.SteepE = inst.SteepE;
+        f.FlatP = 1 - inst.FlatE * inst.FlatE;
+        f.SteepP = 1 - inst.SteepE * inst.SteepE;
+        f.FlatEValid = true;
+        f.SteepEValid = true;
+        return;
+    }
+    if (t == "Oculus" || t == "Zeiss") {
+        f.FlatP = inst.FlatP;
+        f.SteepP = inst.SteepP;
+    } else {
+        if (t != "Keratron" && t != "TopCon" && t != "Manual")
+            ShowMessage("Unknown Topographer in FinaliseSimK");
+        f.FlatP = CurrentExam.PFlat;
+        f.SteepP = CurrentExam.PSteep;
+    }
+    ERule(f.FlatP, f.FlatE, f.FlatEValid);
+    ERule(f.SteepP, f.SteepE, f.SteepEValid);
+}
+
+namespace {
+
+std::vector<std::string> SplitOn(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+// The stored export: keratometry in dioptres and the flat angle in radians under
+// E300PatientTest/Data, the eccentricities among its attribute values. Stops at the first
+// element that is missing.
+void ReadMedmontSimK(const std::string& path)
+{
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str(), pugi::parse_default & ~pugi::parse_doctype))
+        return;
+    pugi::xml_node test = doc.document_element().child("E300PatientTest");
+    pugi::xml_node data = test.child("Data");
+    InstrumentSimKRecord& k = InstrumentSimK;
+    pugi::xml_node steep = data.child("SteepK");
+    if (!steep)
+        return;
+    k.SteepR0 = Val(steep.text().get());
+    pugi::xml_node flat = data.child("FlatK");
+    if (!flat)
+        return;
+    k.FlatR0 = Val(flat.text().get());
+    pugi::xml_node angle = data.child("FlatAngle");
+    if (!angle)
+        return;
+    k.FlatAxis = Val(angle.text().get()) * 180 / 3.14159;
+    if (k.SteepR0 != 0)
+        k.SteepR0 = 337.5 / k.SteepR0;
+    if (k.FlatR0 != 0)
+        k.FlatR0 = 337.5 / k.FlatR0;
+    auto eccentricity = [&](const char* fieldId, double& e) {
+        for (pugi::xml_node value : test.child("AttributeValues").children("AttributeValue"))
+            if (std::string(value.child("FieldID").text().get()) == fieldId && value.child("Value")) {
+                e = Val(value.child("Value").text().get());
+                return true;
+            }
+        return false;
+    };
+    if (!eccentricity("{9D2BE74B-8D33-462F-BB23-F3F40D499698}", k.FlatE))
+        return;
+    eccentricity("{440CC0B9-1A31-4E05-BF5F-DDD49CBDC372}", k.SteepE);
+}
+
+// The exam's Spare2 text: "p flat steep axis", or a whole export line with ";".
+void ReadOculusSimK(const std::string& spare2)
+{
+    InstrumentSimKRecord& k = InstrumentSimK;
+    if (spare2.find(';') != std::string::npos) {
+        std::string text;
+        for (char ch : spare2)
+            if (ch != ',')
+                text += ch;
+        std::vector<std::string> f = SplitOn(text, ';');
+        if (f.size() < 11)
+            return;
+        k.FlatR0 = Val(f[9]) / 100;
+        k.SteepR0 = Val(f[10]) / 100;
+        k.FlatP = k.SteepP = Val(f[8]) / 100;
+        if (f.size() < 16)
+            return;
+        k.FlatAxis = Val(f[15]) / 10;
+        return;
+    }
+    std::vector<std::string> parts = SplitOn(spare2, ' ');
+    if (parts.size() < 4)
+        return;
+    k.FlatR0 = Val(parts[1]);
+    k.SteepR0 = Val(parts[2]);
+    k.FlatP = k.SteepP = Val(parts[0]);
+    k.FlatAxis = Val(parts[3]);
+}
+
+} // namespace
+
+void ReadInstrumentSimK(const ExamRecord& exam)
+{
+    InstrumentSimK = InstrumentSimKRecord{};
+    if (!IsPlainFileName(exam.FileName) && exam.Topographer == "Medmont")
+        return;
+    if (exam.Topographer == "Medmont")
+        ReadMedmontSimK(ExamFilesDir + "/" + exam.FileName);
+    else if (exam.Topographer == "Oculus")
+        ReadOculusSimK(exam.Spare2);
+    // The Keratron, Zeiss and TopCon files are read by their importers' readers.
+}

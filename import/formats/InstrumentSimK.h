@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/ExamRecord.h"
+
+#include <string>
+
+// Clears InstrumentSimK, then fills it from the exam's stored data by its Topographer
+// ("Medmont": the stored export; "Oculus": the exam's Spare2 text). Other topographers
+// leave it cleared. Never fails aloud: a missing file or element stops the reading and
+// leaves the members not yet read at 0.
+void ReadInstrumentSimK(const ExamRecord& exam);
+
+// Derives FinalSimK (all but TiltDegrees and Topographer) from InstrumentSimK and
+// CurrentExam by topographer ("Medmont", "Oculus", "Zeiss", "Keratron", "TopCon",
+// "Manual"; compared trimmed). Another text shows "Unknown Topographer in FinaliseSimK"
+// and is treated as "Keratron".
+void FinaliseSimK(const std::string& topographer);

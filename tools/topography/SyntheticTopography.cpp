@@ -1,0 +1,201 @@
+#include "SyntheticTopography.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+double Interpolate(double a, double b, double xf, double yf)
+{
+    if (a == b)
+        return a;
+    return (xf * xf + yf * yf) / (xf * xf / a + yf * yf / b);
+}
+
+// Radius and p along the direction of (x, y).
+void MeridianShape(const KnownCornea& c, double x, double y, double& r, double& p)
+{
+    double a = c.FlatAxis * Pi / 180;
+    double xf = std::cos(a) * x + std::sin(a) * y;
+    double yf = std::cos(a) * y - std::sin(a) * x;
+    if (xf == 0 && yf == 0) {
+        r = c.R0;
+        p = c.P;
+        return;
+    }
+    r = Interpolate(c.R0, c.SteepRadius(), xf, yf);
+    p = Interpolate(c.P, c.SteepP(), xf, yf);
+}
+
+std::string Number(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9G", v);
+    return buf;
+}
+
+std::ofstream OpenOut(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    return out;
+}
+
+} // namespace
+
+bool KnownCornea::HeightAt(double x, double y, double& z) const
+{
+    if (x * x + y * y > MeasuredRadius * MeasuredRadius)
+        return false;
+    if (TiltDegrees == 0) {
+        double r = 0, p = 0;
+        MeridianShape(*this, x, y, r, p);
+        double d2 = x * x + y * y;
+        double root = 1 - p * d2 / (r * r);
+        if (root < 0)
+            return false;
+        z = -(d2 / r) / (1 + std::sqrt(root));
+        return true;
+    }
+    // Tilted spheroid, apex at the origin: in its own frame u^2 + v^2 + p w^2 + 2 r w = 0
+    // with w <= 0 the height below the apex. Own frame = rotation of the instrument frame
+    // about the horizontal axis across the lean direction.
+    double t = TiltDegrees * Pi / 180, g = TiltToward * Pi / 180;
+    double cg = std::cos(g), sg = std::sin(g), ct = std::cos(t), st = std::sin(t);
+    // Instrument point (x, y, z): along-lean coordinate a = x cg + y sg, across b.
+    // Own frame: u = a ct - z st, v = b, w = a st + z ct (axis leans toward +a).
+    double a = x * cg + y * sg, b = -x * sg + y * cg;
+    double r = R0, p = P;
+    // (a ct - z st)^2 + b^2 + p (a st + z ct)^2 + 2 r (a st + z ct) = 0, quadratic in z.
+    double A = st * st + p * ct * ct;
+    double B = -2 * a * ct * st + 2 * p * a * st * ct + 2 * r * ct;
+    double C = a * a * ct * ct + b * b + p * a * a * st * st + 2 * r * a * st;
+    double disc = B * B - 4 * A * C;
+    if (disc < 0)
+        return false;
+    // The cap facing up is the root nearer 0 from below: the larger one.
+    double z1 = (-B + std::sqrt(disc)) / (2 * A);
+    double z2 = (-B - std::sqrt(disc)) / (2 * A);
+    z = std::max(z1, z2);
+    return std::isfinite(z);
+}
+
+bool KnownCornea::RadiiAt(double x, double y, double& axial, double& tangential) const
+{
+    double z = 0;
+    if (!HeightAt(x, y, z))
+        return false;
+    double r = 0, p = 0;
+    MeridianShape(*this, x, y, r, p);
+    double d2 = x * x + y * y;
+    axial = std::sqrt(r * r + d2 * (1 - p));
+    tangential = axial * axial * axial / (r * r);
+    return true;
+}
+
+void WriteMedmontExport(const std::string& path, const KnownCornea& cornea,
+                        const std::set<std::pair<int, int>>& missing, const std::string& id)
+{
+    std::ofstream out = OpenOut(path);
+    const char* crlf = "\r\n";
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" << crlf;
+    out << "<MedmontStudioExport>" << crlf;
+    out << "  <E300PatientTest version=\"6\">" << crlf;
+    out << "    <ID>" << id << "</ID>" << crlf;
+    out << "    <PatientID>P1</PatientID>" << crlf;
+    out << "    <EntryDate>12/25/2013</EntryDate>" << crlf;
+    out << "    <EyeType>Right</EyeType>" << crlf;
+    out << "    <Data>" << crlf;
+    out << "      <SteepK>" << Number(337.5 / cornea.SteepRadius()) << "</SteepK>" << crlf;
+    out << "      <FlatK>" << Number(337.5 / cornea.R0) << "</FlatK>" << crlf;
+    out << "      <FlatAngle>" << Number(cornea.FlatAxis * 3.14159 / 180) << "</FlatAngle>" << crlf;
+    out << "    </Data>" << crlf;
+    out << "    <AttributeValues>" << crlf;
+    auto attribute = [&](const char* field, double p) {
+        out << "      <AttributeValue><FieldID>" << field << "</FieldID><Value>"
+            << Number(std::sqrt(std::max(0.0, 1 - p))) << "</Value></AttributeValue>" << crlf;
+    };
+    attribute("{9D2BE74B-8D33-462F-BB23-F3F40D499698}", cornea.P);
+    attribute("{440CC0B9-1A31-4E05-BF5F-DDD49CBDC372}", cornea.SteepP());
+    out << "    </AttributeValues>" << crlf;
+    for (int block = 0; block < 3; ++block) {
+        const char* tag = block == 0 ? "CornealHeight" : block == 1 ? "TangentialCurvature" : "AxialCurvature";
+        out << "    <" << tag << ">" << crlf << "      <Data>" << crlf;
+        for (int i = 0; i < 50; ++i) {
+            std::string line;
+            for (int j = 0; j < 50; ++j) {
+                double x = j * 12.0 / 49 - 6, y = i * 12.0 / 49 - 6;
+                double z = 0, axial = 0, tangential = 0;
+                double v = 0;
+                bool have = cornea.RadiiAt(x, y, axial, tangential) && cornea.HeightAt(x, y, z);
+                if (block == 0)
+                    v = have && !missing.count({j, i}) ? z : -5E+20;
+                else
+                    v = have ? (block == 1 ? tangential : axial) : 0;
+                if (j)
+                    line += ' ';
+                line += Number(v);
+            }
+            out << line << crlf;
+        }
+        out << "      </Data>" << crlf << "    </" << tag << ">" << crlf;
+    }
+    out << "  </E300PatientTest>" << crlf;
+    out << "</MedmontStudioExport>" << crlf;
+}
+
+void WriteOculusPair(const std::string& path, const KnownCornea& cornea, int rings)
+{
+    std::ofstream cor = OpenOut(path + ".COR");
+    std::ofstream crv = OpenOut(path + ".CRV");
+    for (int ring = 0; ring < rings; ++ring)
+        for (int m = 0; m < 100; ++m) {
+            double d = 0.1 * ring;
+            double a = m * Pi / 50;
+            double x = d * std::cos(a), y = d * std::sin(a);
+            double z = 0, axial = 0, tangential = 0;
+            if (!cornea.HeightAt(x, y, z) || !cornea.RadiiAt(x, y, axial, tangential))
+                continue;
+            // Columns from 1: meridian 5-6, distance 11-15, sag in the last 15 characters;
+            // the .CRV axial radius in 25-30 and the tangential radius in the last 6.
+            char line[128];
+            std::snprintf(line, sizeof line, "    %2d    %5.2f  %15.9f", m, d, -z);
+            cor << line << "\r\n";
+            std::snprintf(line, sizeof line, "    %2d    %5.2f         %6.3f    %6.3f", m, d, axial, tangential);
+            crv << line << "\r\n";
+        }
+}
+
+RingGridData MakeRings(const KnownCornea& cornea, int meridians, float ringCount, double spacing, float noHeight)
+{
+    RingGridData rings;
+    rings.RingCount = ringCount;
+    rings.MeridianCount = meridians;
+    const int last = static_cast<int>(std::nearbyint(ringCount));
+    const std::size_t size = static_cast<std::size_t>(meridians) * static_cast<std::size_t>(last + 1);
+    rings.AxialPower.assign(size, 0);
+    rings.TangentialPower.assign(size, 0);
+    rings.Height.assign(size, 0);
+    rings.Distance.assign(size, 0);
+    for (int j = 0; j <= last; ++j)
+        for (int i = 0; i < meridians; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i) + static_cast<std::size_t>(meridians) * static_cast<std::size_t>(j);
+            const double d = spacing * j, a = 2 * Pi * i / meridians;
+            const double x = d * std::cos(a), y = d * std::sin(a);
+            rings.Distance[k] = static_cast<float>(d);
+            double z = 0, axial = 0, tangential = 0;
+            if (cornea.HeightAt(x, y, z) && cornea.RadiiAt(x, y, axial, tangential)) {
+                rings.Height[k] = static_cast<float>(z);
+                rings.AxialPower[k] = static_cast<float>(337.5 / axial);
+                rings.TangentialPower[k] = static_cast<float>(337.5 / tangential);
+            } else {
+                rings.Height[k] = noHeight;
+            }
+        }
+    return rings;
+}
