@@ -1,7 +1,9 @@
 #include "catalogue/ProgramFolder.h"
+#include "database/TreeNodeClick.h"
 #include "mainwindow/QtUiServices.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 #include "spinex1/Spinex1.h"
+#include "topography/Analyser.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -25,7 +27,11 @@ int main(int argc, char** argv)
     frmTopographerInterface_A window;
     ui.SetParentWindow(&window);
 
+    // A lens clicked in the tree has its exam analysed.
+    SetNodeExamAnalyser([](ExamRecord& exam) { AnalyseExam(exam); });
+
     StartUpHooks hooks;
+    hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
     hooks.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' ')).toStdString();
     window.Load(hooks);
     window.show();
