@@ -1,7 +1,12 @@
+#include "catalogue/ProgramFolder.h"
+#include "database/TreeNodeClick.h"
 #include "mainwindow/QtUiServices.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/frmTopographerInterface_A.h"
+#include "spinex1/Spinex1.h"
+#include "topography/Analyser.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
@@ -9,8 +14,26 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("CORVIA"));
     QtUiServices ui;
     SetUi(&ui);
-    frmMain window;
+    // The spin boxes speak to the user like every other window.
+    Spinex1::SetHooks({[](QWidget*, const QString& text, const QString& title) {
+                           Ui().MsgBox(text.toStdString(), title.toStdString(), MsgButtons::OK, MsgIcon::None);
+                       },
+                       [] { Ui().Beep(); }});
+
+    // A first run makes the program folder from the shipped defaults.
+    if (!SetUpProgramFolder(DefaultsFolder()))
+        return 1;
+
+    frmTopographerInterface_A window;
     ui.SetParentWindow(&window);
+
+    // A lens clicked in the tree has its exam analysed.
+    SetNodeExamAnalyser([](ExamRecord& exam) { AnalyseExam(exam); });
+
+    StartUpHooks hooks;
+    hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
+    hooks.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' ')).toStdString();
+    window.Load(hooks);
     window.show();
     return QApplication::exec();
 }

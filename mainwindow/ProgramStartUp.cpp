@@ -1,0 +1,158 @@
+#include "mainwindow/ProgramStartUp.h"
+
+#include "catalogue/MaterialStore.h"
+#include "catalogue/PrefsFiles.h"
+#include "catalogue/ProgramFolder.h"
+#include "database/DatabaseFile.h"
+#include "database/PatientTree.h"
+#include "engine/NimbraDesign.h"
+#include "engine/VeloraTables.h"
+#include "mainwindow/frmTopographerInterface_A.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+#include <utility>
+
+namespace {
+
+void Run(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+ProgramStartUp::ProgramStartUp(frmTopographerInterface_A& window, StartUpHooks hooks)
+    : w(window), m_hooks(std::move(hooks))
+{
+}
+
+void ProgramStartUp::HideOpticianMenus()
+{
+    w.mnuOptician->menuAction()->setVisible(false);
+    w.mnuOptician->setEnabled(false);
+    w.mnuOpenOpticianZip->setVisible(false);
+    w.mnuOpenOpticianZip->setEnabled(false);
+}
+
+void ProgramStartUp::ClearPasteEnabled()
+{
+    w.PasteEnabled = false;
+}
+
+void ProgramStartUp::SizeAndCentreWindow()
+{
+    constexpr int Twips = 15;
+    const int width = 12465 / Twips;
+    const int height = 10500 / Twips;
+    w.resize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        w.move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2);
+    }
+}
+
+void ProgramStartUp::InitialiseAnalyser()
+{
+    Run(m_hooks.initialiseAnalyser);
+}
+
+void ProgramStartUp::FillMapList()
+{
+    Run(m_hooks.fillMapList);
+}
+
+void ProgramStartUp::ReadDatabaseSettings()
+{
+    ::ReadDatabaseSettings();
+}
+
+void ProgramStartUp::OpenDatabase()
+{
+    // An empty path becomes the default database here.
+    if (!OpenDBAccess2000(CurrentDatabasePath))
+        w.DatabaseCommandSet().OpenDatabase();
+}
+
+void ProgramStartUp::SetCaption()
+{
+    w.setWindowTitle(WindowCaption());
+}
+
+void ProgramStartUp::LoadPatientTree()
+{
+    ::LoadPatientTree(*w.trePatient);
+}
+
+void ProgramStartUp::LoadSoftMatList()
+{
+    ::LoadSoftMatList();
+}
+
+void ProgramStartUp::LoadRigidMatList()
+{
+    ::LoadRigidMatList();
+}
+
+void ProgramStartUp::InitVeloraTableA()
+{
+    ::InitVeloraTableA();
+}
+
+void ProgramStartUp::InitVeloraTableB()
+{
+    ::InitVeloraTableB();
+}
+
+void ProgramStartUp::PrepareTitlePage()
+{
+    w.PreparePages();
+}
+
+void ProgramStartUp::CreateMD5()
+{
+    Run(m_hooks.createMD5);
+}
+
+void ProgramStartUp::LoadUserAndPrefs()
+{
+    ::LoadUserAndPrefs();
+}
+
+void ProgramStartUp::LoadBlendRadii()
+{
+    ::LoadBlendRadii(ProgramFilePath(QStringLiteral("BLENDRADII.DAT")).toStdString());
+}
+
+void ProgramStartUp::LoadSolutions()
+{
+    ::LoadSolutions();
+}
+
+void ProgramStartUp::ClearEditorFlags()
+{
+    w.EditorReturnPending = false;
+    w.SaveLensOnEditorSave = false;
+}
+
+void ProgramStartUp::ImportFromCommandLine()
+{
+    if (m_hooks.importFromCommandLine)
+        m_hooks.importFromCommandLine(m_hooks.commandLine);
+}
+
+void ProgramStartUp::ClearFitReturnPending()
+{
+    w.FitReturnPending = false;
+}
+
+void ProgramStartUp::DisablePatientEditControls()
+{
+    w.SetUpdateEnabled(false);
+    w.SetEditPatientEnabled(false);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// The windows the main window opens, each built with its own subsystem. The program
+// registers the launcher that knows them; until then every launch does nothing.
+class WindowLauncher
+{
+public:
+    virtual ~WindowLauncher() = default;
+
+    // frmNewPxManualData, modal; afterwards its UpdateRLFromManual sets the two exam numbers.
+    virtual void NewPatient(int32_t& /*leftExamNo*/, int32_t& /*rightExamNo*/) {}
+    // frmEditPxManualData, modal.
+    virtual void EditPatient() {}
+    // frmFitSoftLens, modeless.
+    virtual void FitSoftLens() {}
+    // The Tools and Help menus, the "Current File" picture and the label "Mendra Z140411".
+    virtual void AddRigidMaterial() {}      // frmAddRGP, modal
+    virtual void EditRigidMaterials() {}    // frmEditRGP, modal
+    virtual void AddSoftMaterial() {}       // frmAddSoftMat, modeless
+    virtual void EditSoftMaterials() {}     // frmEditSoftMat, modal
+    virtual void LinkToTopographer() {}     // frmLinkToTopographer, modal
+    virtual void EccentricitySettings() {}  // frmSettings2, modeless
+    virtual void SoftToricMislocation() {}  // frmSoftToricS5_A, modal
+    virtual void AxialEdgeLift() {}         // frmAEL1, modal
+    virtual void Calculators() {}           // frmCalculators, modal
+    virtual void User() {}                  // frmUser, modal
+    virtual void About() {}                 // frmAboutCorvia_A, modal
+};
+
+WindowLauncher& Windows();
+void SetWindowLauncher(WindowLauncher* launcher);

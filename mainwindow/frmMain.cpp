@@ -1,7 +1,0 @@
-#include "mainwindow/frmMain.h"
-
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
-{
-    setWindowTitle(QStringLiteral("CORVIA"));
-    resize(1024, 720);
-}

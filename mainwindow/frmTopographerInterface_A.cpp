@@ -1,0 +1,837 @@
+#include "mainwindow/frmTopographerInterface_A.h"
+
+#include "catalogue/ProgramFolder.h"
+#include "common/FixedText.h"
+#include "common/UiServices.h"
+#include "common/WorkingState.h"
+#include "database/DatabaseMaintenance.h"
+#include "database/LensStore.h"
+#include "database/PatientStore.h"
+#include "database/PatientTree.h"
+#include "database/TreeNodeClick.h"
+#include "mainwindow/CurrentFileRules.h"
+#include "mainwindow/ProgramStartUp.h"
+#include "mainwindow/TopBar.h"
+#include "mainwindow/WindowLauncher.h"
+#include "spinex1/Spinex1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+constexpr int Twips = 15;
+// The four pages share one place.
+constexpr int PageLeft = 2955 / Twips;
+constexpr int PageTop = 1680 / Twips;
+constexpr int PageHeight = 9675 / Twips;
+constexpr int PageWidth = 12465 / Twips - PageLeft - 8;
+
+std::function<void()>& ProgramEndHook()
+{
+    static std::function<void()> hook = [] { QCoreApplication::quit(); };
+    return hook;
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QDate ToQDate(const Date& d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+
+Date FromQDate(const QDate& q)
+{
+    Date d;
+    if (!Date::Make(q.year(), q.month(), q.day(), 0, 0, 0, d))
+        return Date::NotGiven();
+    return d;
+}
+
+// A picture label that reports clicks, as the window's picture boxes do.
+class ClickLabel : public QLabel
+{
+public:
+    explicit ClickLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), m_onClick(std::move(onClick)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+QIcon TreeImage(const QColor& colour)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker());
+    p.drawEllipse(QRectF(2, 2, 12, 12));
+    return QIcon(pm);
+}
+
+// The stored settings of each kind of numeric field on the patient page.
+enum class SpinKind { Power, Axis, VertexDistance, ReadingAdd, CornealDiameter, OcularPower, OcularAxis };
+
+QVariantMap SpinSettings(SpinKind kind)
+{
+    QVariantMap bag;
+    bag.insert("FontName", QStringLiteral("Liberation Sans"));
+    bag.insert("FontSize", 9.0);
+    auto set = [&bag](double value, int decimals, bool isSigned, bool arrows, bool enabled) {
+        bag.insert("Value", value);
+        bag.insert("DecimalPlaces", decimals);
+        bag.insert("Signed", isSigned);
+        bag.insert("SpinVisible", arrows);
+        bag.insert("Enabled", enabled);
+    };
+    auto limits = [&bag](double low, double high, double step) {
+        bag.insert("Min", low);
+        bag.insert("Max", high);
+        bag.insert("Increment", step);
+    };
+    switch (kind) {
+    case SpinKind::Power: set(0, 2, true, false, true); break;
+    case SpinKind::Axis: set(180, 1, false, false, true); break;
+    case SpinKind::VertexDistance:
+        set(10, 1, false, true, true);
+        limits(0, 20, 1);
+        break;
+    case SpinKind::ReadingAdd:
+        set(0, 2, true, true, true);
+        limits(0, 4, 0.25);
+        break;
+    case SpinKind::CornealDiameter:
+        set(11.8, 2, false, true, true);
+        limits(0, 16, 0.1);
+        break;
+    case SpinKind::OcularPower: set(0, 2, true, false, false); break;
+    case SpinKind::OcularAxis: set(180, 1, false, false, false); break;
+    }
+    return bag;
+}
+
+Spinex1* MakeSpin(QWidget* parent, const char* name, SpinKind kind)
+{
+    auto* s = new Spinex1(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->CreateSettings();
+    s->ReadSettings(SpinSettings(kind));
+    s->setMinimumWidth(70);
+    s->setFixedHeight(22);
+    return s;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QAction* MakeAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {},
+                    bool shown = true)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    a->setVisible(shown);
+    return a;
+}
+
+} // namespace
+
+frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
+    : QMainWindow(parent), m_databaseCommands(*this)
+{
+    setObjectName(QStringLiteral("frmTopographerInterface_A"));
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setAutoFillBackground(true);
+    QPalette black = client->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    client->setPalette(black);
+    setCentralWidget(client);
+    m_panelPalette = client->palette();
+    m_panelPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+
+    BuildMenus();
+    BuildTreeAndFrame(client);
+    BuildTopBar(client);
+    BuildTitlePage(client);
+    BuildPatientPage(client);
+    resize(12465 / Twips, 10500 / Twips);
+
+    SetMainWindow(this);
+}
+
+frmTopographerInterface_A::~frmTopographerInterface_A()
+{
+    SetMainWindow(nullptr);
+}
+
+void frmTopographerInterface_A::SetProgramEndHook(std::function<void()> hook)
+{
+    ProgramEndHook() = std::move(hook);
+}
+
+void frmTopographerInterface_A::Load(const StartUpHooks& hooks)
+{
+    ProgramStartUp steps(*this, hooks);
+    RunStartUp(steps);
+}
+
+// ---- Building ----
+
+void frmTopographerInterface_A::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    mnuFile = bar->addMenu(QStringLiteral("File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuAddNewPatient = MakeAction(mnuFile, QStringLiteral("Add New Patient (Keratometry and Rx) ..."),
+                                  "mnuAddNewPatient", QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuNewDatabase = MakeAction(mnuFile, QStringLiteral("&New Database"), "mnuNewDatabase", {}, false);
+    mnuOpenDatabase = MakeAction(mnuFile, QStringLiteral("Open D&atabase ..."), "mnuOpenDatabase",
+                                 QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuSaveDatabaseAs = MakeAction(mnuFile, QStringLiteral("Save Database As ..."), "mnuSaveDatabaseAs");
+    mnuFile->addSeparator();
+    mnuOpenMedmontExam = MakeAction(mnuFile, QStringLiteral("&Open Medmont Exam ..."), "mnuOpenMedmontExam", {}, false);
+    mnuOpenKeratronExam = MakeAction(mnuFile, QStringLiteral("Open Keratron Exam ..."), "mnuOpenKeratronExam", {}, false);
+    mnuImportOculusKeratograph = MakeAction(mnuFile, QStringLiteral("Import Oculus Keratograph Exam"),
+                                            "mnuImportOculusKeratograph");
+    mnuImportOculusEasygraph = MakeAction(mnuFile, QStringLiteral("Import Oculus Easygraph Exam"),
+                                          "mnuImportOculusEasygraph");
+    mnuImportZeiss = MakeAction(mnuFile, QStringLiteral("Import Zeiss Humphrey Exam..."), "mnuImportZeiss");
+    mnuImportTopCon = MakeAction(mnuFile, QStringLiteral("Import TopCon Exam..."), "mnuImportTopCon");
+    mnuOpenOpticianZip = MakeAction(mnuFile, QStringLiteral("Open Optician ZIP File..."), "mnuOpenOpticianZip");
+    mnuFile->addSeparator();
+    // Ctrl+X stays the text fields' Cut while one of them has the focus: they take the
+    // key before the menu does.
+    mnuExit = MakeAction(mnuFile, QStringLiteral("E&xit"), "mnuExit", QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    connect(mnuAddNewPatient, &QAction::triggered, this, [this] { mnuAddNewPatient_Click(); });
+    connect(mnuNewDatabase, &QAction::triggered, this, [this] { m_databaseCommands.NewDatabase(); });
+    connect(mnuOpenDatabase, &QAction::triggered, this, [this] { m_databaseCommands.OpenDatabase(); });
+    connect(mnuSaveDatabaseAs, &QAction::triggered, this, [this] { m_databaseCommands.SaveDatabaseAs(); });
+    connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+
+    mnuEdit = bar->addMenu(QStringLiteral("Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEditPatientDetails = MakeAction(mnuEdit, QStringLiteral("Edit Patient Details ..."), "mnuEditPatientDetails",
+                                       QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuCopySelectedLens = MakeAction(mnuEdit, QStringLiteral("Copy Selected Lens"), "mnuCopySelectedLens");
+    mnuSwapEyeOfExam = MakeAction(mnuEdit, QStringLiteral("Swap Eye of Exam"), "mnuSwapEyeOfExam");
+    mnuDeleteSelected = MakeAction(mnuEdit, QStringLiteral("&Delete Selected [Patient, Exam or Lens]"),
+                                   "mnuDeleteSelected");
+    mnuDeleteAllPatients = MakeAction(mnuEdit, QStringLiteral("De&lete All Patients"), "mnuDeleteAllPatients");
+    connect(mnuEditPatientDetails, &QAction::triggered, this, [this] { mnuEditPatientDetails_Click(); });
+    connect(mnuCopySelectedLens, &QAction::triggered, this, [this] { mnuCopySelectedLens_Click(); });
+    connect(mnuSwapEyeOfExam, &QAction::triggered, this, [] { SwapExamEye(); });
+    connect(mnuDeleteSelected, &QAction::triggered, this, [] { DeleteSelectedItem(); });
+    connect(mnuDeleteAllPatients, &QAction::triggered, this, [] { DeleteAllData(); });
+
+    // Kept for its place; start-up hides and disables it.
+    mnuOptician = bar->addMenu(QStringLiteral("Optician"));
+    mnuOptician->setObjectName(QStringLiteral("mnuOptician"));
+    MakeAction(mnuOptician, QStringLiteral("Add New Optician..."), "mnuAddNewOptician");
+    MakeAction(mnuOptician, QStringLiteral("Delete Selected..."), "mnuDeleteOptician");
+
+    mnuTools = bar->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    struct ToolItem
+    {
+        const char* text;
+        const char* name;
+        QKeySequence key;
+        bool shown;
+        void (WindowLauncher::*launch)();
+    };
+    const ToolItem tools[] = {
+        {"&Add New Rigid Lens Material ...", "mnuAddRigidMaterial", QKeySequence(Qt::CTRL | Qt::Key_M), false,
+         &WindowLauncher::AddRigidMaterial},
+        {"&Edit Rigid Lens Material List ...", "mnuEditRigidMaterials", {}, false, &WindowLauncher::EditRigidMaterials},
+        {"Add New Soft Lens Material", "mnuAddSoftMaterial", {}, false, &WindowLauncher::AddSoftMaterial},
+        {"Edit Soft Materials", "mnuEditSoftMaterials", {}, false, &WindowLauncher::EditSoftMaterials},
+        {"Locate and Install link to Keratron and Medmont Topographers ...", "mnuLinkToTopographer",
+         QKeySequence(Qt::CTRL | Qt::Key_D), true, &WindowLauncher::LinkToTopographer},
+        {"Eccentricity Settings", "mnuEccentricitySettings", {}, false, &WindowLauncher::EccentricitySettings},
+        {"Soft Toric Mislocation ...", "mnuSoftToricMislocation", {}, false, &WindowLauncher::SoftToricMislocation},
+        {"Axial Edge Lift Calculator", "mnuAxialEdgeLift", {}, false, &WindowLauncher::AxialEdgeLift},
+        {"Contact Lens Calculators ...", "mnuCalculators", {}, true, &WindowLauncher::Calculators},
+        {"&User", "mnuUser", QKeySequence(Qt::CTRL | Qt::Key_U), true, &WindowLauncher::User},
+    };
+    for (const ToolItem& t : tools) {
+        QAction* a = MakeAction(mnuTools, QString::fromLatin1(t.text), t.name, t.key, t.shown);
+        const auto launch = t.launch;
+        connect(a, &QAction::triggered, this, [launch] { (Windows().*launch)(); });
+    }
+
+    mnuHelp = bar->addMenu(QStringLiteral("Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* about = MakeAction(mnuHelp, QStringLiteral("About ..."), "mnuAbout");
+    MakeAction(mnuHelp, QStringLiteral("Help"), "mnuHelpTopics", QKeySequence(Qt::Key_F1), false);
+    connect(about, &QAction::triggered, this, [] { Windows().About(); });
+
+    // The tree's pop-up menu: never on the menu bar.
+    mnuCopyPatientData = new QMenu(QStringLiteral("Copy Patient Data"), this);
+    mnuCopyPatientData->setObjectName(QStringLiteral("mnuCopyPatientData"));
+    mnuCutSelectedData = MakeAction(mnuCopyPatientData, QStringLiteral("Cut Selected Data"), "mnuCutSelectedData");
+    mnuPasteData = MakeAction(mnuCopyPatientData, QStringLiteral("Paste Data to This Patient"), "mnuPasteData");
+    mnuCutSelectedData->setEnabled(false);
+    mnuPasteData->setEnabled(false);
+    connect(mnuCutSelectedData, &QAction::triggered, this, [this] { mnuCutSelectedData_Click(); });
+    connect(mnuPasteData, &QAction::triggered, this, [this] { mnuPasteData_Click(); });
+}
+
+void frmTopographerInterface_A::BuildTreeAndFrame(QWidget* client)
+{
+    trePatient = new PatientTree(client);
+    trePatient->setObjectName(QStringLiteral("trePatient"));
+    trePatient->setGeometry(4, 4, PageLeft - 8, 430);
+    trePatient->SetImage(QStringLiteral("CORVIA"), TreeImage(QColor(0, 90, 160)));
+    trePatient->SetImage(QStringLiteral("Patient"), TreeImage(QColor(40, 140, 60)));
+    trePatient->SetImage(QStringLiteral("Eye"), TreeImage(QColor(120, 120, 120)));
+    trePatient->SetImage(QStringLiteral("Topog"), TreeImage(QColor(200, 120, 0)));
+    trePatient->SetImage(QStringLiteral("Lens"), TreeImage(QColor(150, 40, 160)));
+    connect(trePatient, &PatientTree::nodeClicked, this, [this](QTreeWidgetItem*) { trePatient_NodeClick(); });
+    connect(trePatient, &PatientTree::popupMenuRequested, this,
+            [this](const QPoint& at) { mnuCopyPatientData->popup(at); });
+    connect(trePatient, &PatientTree::deleteKeyReleased, this, [] { DeleteSelectedItem(); });
+
+    fraCurrentFile = new QGroupBox(QStringLiteral("Current File"), client);
+    fraCurrentFile->setObjectName(QStringLiteral("fraCurrentFile"));
+    fraCurrentFile->setGeometry(4, 440, PageLeft - 8, 190);
+    fraCurrentFile->setAutoFillBackground(true);
+    fraCurrentFile->setPalette(m_panelPalette);
+    auto* grid = new QGridLayout(fraCurrentFile);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    auto line = [&](int row, const QString& caption, QLabel*& value, const char* name) {
+        grid->addWidget(MakeLabel(fraCurrentFile, caption), row, 0);
+        value = MakeLabel(fraCurrentFile, QString(), name);
+        grid->addWidget(value, row, 1);
+    };
+    line(0, QStringLiteral("Name:"), lblCurrentPatient, "lblCurrentPatient");
+    line(1, QStringLiteral("Exam Date:"), lblCurrentExam, "lblCurrentExam");
+    line(2, QStringLiteral("Eye:"), lblCurrentEye, "lblCurrentEye");
+    line(3, QStringLiteral("Lens:"), lblCurrentLens, "lblCurrentLens");
+    line(4, QStringLiteral("r0:"), lblCurrBOZR, "lblCurrBOZR");
+    line(5, QStringLiteral("fT:"), lblCurrTD, "lblCurrTD");
+    line(6, QStringLiteral("F'v:"), lblCurrBVP, "lblCurrBVP");
+    Image1 = new ClickLabel(fraCurrentFile, [] { Windows().About(); });
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(TreeImage(QColor(0, 90, 160)).pixmap(16, 16));
+    grid->addWidget(Image1, 7, 0);
+    grid->setColumnStretch(1, 1);
+
+    Label4 = new ClickLabel(client, [] { Windows().About(); });
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setText(QStringLiteral("Mendra Z140411"));
+    QPalette white = Label4->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Label4->setPalette(white);
+    Label4->setGeometry(6, 636, PageLeft - 8, 18);
+}
+
+void frmTopographerInterface_A::BuildTopBar(QWidget* client)
+{
+    picTop = new QWidget(client);
+    picTop->setObjectName(QStringLiteral("picTop"));
+    picTop->setGeometry(PageLeft, 4, PageWidth, PageTop - 10);
+    picTop->setAutoFillBackground(true);
+    picTop->setPalette(m_panelPalette);
+    auto* row = new QGridLayout(picTop);
+    lblTopBar = MakeLabel(picTop, QString(), "lblTopBar");
+    QFont bold = lblTopBar->font();
+    bold.setBold(true);
+    lblTopBar->setFont(bold);
+    Image2 = new ClickLabel(picTop, [this] { mnuAddNewPatient_Click(); });
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(TreeImage(QColor(40, 140, 60)).pixmap(24, 24));
+    cmdNewPx = new QPushButton(QStringLiteral("New Px: Ks + Rx"), picTop);
+    cmdNewPx->setObjectName(QStringLiteral("cmdNewPx"));
+    cmdEditPx = new QPushButton(QStringLiteral("Edit Px"), picTop);
+    cmdEditPx->setObjectName(QStringLiteral("cmdEditPx"));
+    row->addWidget(lblTopBar, 0, 0, 1, 4);
+    row->addWidget(Image2, 1, 0);
+    row->addWidget(cmdNewPx, 1, 1);
+    row->addWidget(cmdEditPx, 1, 2);
+    row->setColumnStretch(3, 1);
+    connect(cmdNewPx, &QPushButton::clicked, this, [this] { mnuAddNewPatient_Click(); });
+    connect(cmdEditPx, &QPushButton::clicked, this, [this] { mnuEditPatientDetails_Click(); });
+}
+
+void frmTopographerInterface_A::BuildTitlePage(QWidget* client)
+{
+    picTitle = new QLabel(client);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    picTitle->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+    picTitle->setAlignment(Qt::AlignCenter);
+    picTitle->setAutoFillBackground(true);
+    QPalette white = picTitle->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picTitle->setPalette(white);
+}
+
+void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
+{
+    picPatient = new QWidget(client);
+    picPatient->setObjectName(QStringLiteral("picPatient"));
+    picPatient->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+    picPatient->setAutoFillBackground(true);
+    picPatient->setPalette(m_panelPalette);
+    picPatient->hide();
+    QWidget* p = picPatient;
+
+    auto* grid = new QGridLayout(p);
+    grid->setVerticalSpacing(3);
+    int row = 0;
+
+    txtPxName = new QLineEdit(p);
+    txtPxName->setObjectName(QStringLiteral("txtPxName"));
+    txtPxLastName = new QLineEdit(p);
+    txtPxLastName->setObjectName(QStringLiteral("txtPxLastName"));
+    dtpDOB = new QDateEdit(p);
+    dtpDOB->setObjectName(QStringLiteral("dtpDOB"));
+    dtpDOB->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpDOB->setMinimumDate(QDate(1900, 1, 1));
+    dtpDOB->setCalendarPopup(true);
+    grid->addWidget(MakeLabel(p, QStringLiteral("First name .....................")), row, 0, 1, 2);
+    grid->addWidget(txtPxName, row++, 2, 1, 2);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Last name .....................")), row, 0, 1, 2);
+    grid->addWidget(txtPxLastName, row++, 2, 1, 2);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Date of birth .....")), row, 0, 1, 2);
+    grid->addWidget(dtpDOB, row++, 2, 1, 2);
+
+    grid->addWidget(MakeLabel(p, QStringLiteral("Spectacle Rx / Refraction:")), row++, 0, 1, 3);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Sphere")), row, 2);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Cyl")), row, 3);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Axis")), row++, 4);
+    spxSphRt = MakeSpin(p, "spxSphRt", SpinKind::Power);
+    spxCylRt = MakeSpin(p, "spxCylRt", SpinKind::Power);
+    spxAxisRt = MakeSpin(p, "spxAxisRt", SpinKind::Axis);
+    spxSphLt = MakeSpin(p, "spxSphLt", SpinKind::Power);
+    spxCylLt = MakeSpin(p, "spxCylLt", SpinKind::Power);
+    spxAxisLt = MakeSpin(p, "spxAxisLt", SpinKind::Axis);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 1);
+    grid->addWidget(spxSphRt, row, 2);
+    grid->addWidget(spxCylRt, row, 3);
+    grid->addWidget(spxAxisRt, row++, 4);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row, 1);
+    grid->addWidget(spxSphLt, row, 2);
+    grid->addWidget(spxCylLt, row, 3);
+    grid->addWidget(spxAxisLt, row++, 4);
+
+    grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 2);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row++, 3);
+    spxBVDRt = MakeSpin(p, "spxBVDRt", SpinKind::VertexDistance);
+    spxBVDLt = MakeSpin(p, "spxBVDLt", SpinKind::VertexDistance);
+    spxReadingAddRt = MakeSpin(p, "spxReadingAddRt", SpinKind::ReadingAdd);
+    spxReadingAddLt = MakeSpin(p, "spxReadingAddLt", SpinKind::ReadingAdd);
+    spxHVIDRt = MakeSpin(p, "spxHVIDRt", SpinKind::CornealDiameter);
+    spxHVIDLt = MakeSpin(p, "spxHVIDLt", SpinKind::CornealDiameter);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Back vertex distance (mm):")), row, 0, 1, 2);
+    grid->addWidget(spxBVDRt, row, 2);
+    grid->addWidget(spxBVDLt, row++, 3);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Reading add:")), row, 0, 1, 2);
+    grid->addWidget(spxReadingAddRt, row, 2);
+    grid->addWidget(spxReadingAddLt, row++, 3);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Corneal diameter (mm):")), row, 0, 1, 2);
+    grid->addWidget(spxHVIDRt, row, 2);
+    grid->addWidget(spxHVIDLt, row++, 3);
+
+    cmdCalcOcularRx = new QPushButton(QStringLiteral("="), p);
+    cmdCalcOcularRx->setObjectName(QStringLiteral("cmdCalcOcularRx"));
+    cmdCalcOcularRx->setFixedWidth(32);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Ocular Rx (0 mm):")), row, 0, 1, 2);
+    grid->addWidget(cmdCalcOcularRx, row++, 2, Qt::AlignLeft);
+    spxOcularSphRt = MakeSpin(p, "spxOcularSphRt", SpinKind::OcularPower);
+    spxOcularCylRt = MakeSpin(p, "spxOcularCylRt", SpinKind::OcularPower);
+    spxOcularAxisRt = MakeSpin(p, "spxOcularAxisRt", SpinKind::OcularAxis);
+    spxOcularSphLt = MakeSpin(p, "spxOcularSphLt", SpinKind::OcularPower);
+    spxOcularCylLt = MakeSpin(p, "spxOcularCylLt", SpinKind::OcularPower);
+    spxOcularAxisLt = MakeSpin(p, "spxOcularAxisLt", SpinKind::OcularAxis);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 1);
+    grid->addWidget(spxOcularSphRt, row, 2);
+    grid->addWidget(spxOcularCylRt, row, 3);
+    grid->addWidget(spxOcularAxisRt, row++, 4);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row, 1);
+    grid->addWidget(spxOcularSphLt, row, 2);
+    grid->addWidget(spxOcularCylLt, row, 3);
+    grid->addWidget(spxOcularAxisLt, row++, 4);
+
+    grid->addWidget(MakeLabel(p, QStringLiteral("Notes / comments:")), row++, 0, 1, 3);
+    rtbComments = new QTextEdit(p);
+    rtbComments->setObjectName(QStringLiteral("rtbComments"));
+    rtbComments->setAcceptRichText(false);
+    rtbComments->setFixedHeight(80);
+    grid->addWidget(rtbComments, row++, 0, 1, 5);
+
+    cmdSavePxDetails = new QPushButton(QStringLiteral("&Update"), p);
+    cmdSavePxDetails->setObjectName(QStringLiteral("cmdSavePxDetails"));
+    cmdSavePxDetails->setEnabled(false);
+    lblVersionNumber = MakeLabel(p, QString(), "lblVersionNumber");
+    // Top right, where the whole page's Update is always in view.
+    grid->addWidget(cmdSavePxDetails, 0, 4, 1, 2, Qt::AlignRight);
+    grid->addWidget(lblVersionNumber, 1, 4, 1, 2, Qt::AlignRight);
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(row, 1);
+
+    connect(cmdCalcOcularRx, &QPushButton::clicked, this, [this] { ShowOcularRx(true, true); });
+    connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });
+
+    // Change handlers: each enables "&Update" unless the page is being filled.
+    auto changed = [this] { PatientFieldChanged(); };
+    connect(txtPxName, &QLineEdit::textChanged, this, changed);
+    connect(txtPxLastName, &QLineEdit::textChanged, this, changed);
+    connect(dtpDOB, &QDateEdit::dateChanged, this, changed);
+    connect(rtbComments, &QTextEdit::textChanged, this, changed);
+    for (Spinex1* s : {spxSphRt, spxCylRt, spxAxisRt, spxReadingAddRt}) {
+        connect(s, &Spinex1::Change, this, changed);
+        connect(s, &Spinex1::Spin, this, changed);
+    }
+    for (Spinex1* s : {spxBVDRt, spxHVIDRt, spxSphLt, spxCylLt, spxAxisLt, spxBVDLt, spxReadingAddLt, spxHVIDLt})
+        connect(s, &Spinex1::Change, this, changed);
+}
+
+void frmTopographerInterface_A::PreparePages()
+{
+    const QPixmap logo(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG")));
+    if (!logo.isNull()) {
+        picTitle->setPixmap(logo.scaled(picTitle->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        // Without the logo file the page still names the program.
+        QFont big = picTitle->font();
+        big.setPointSize(36);
+        big.setBold(true);
+        picTitle->setFont(big);
+        picTitle->setText(QString::fromLatin1(ProgramTitle));
+    }
+    ShowOnlyPage(picTitle);
+}
+
+void frmTopographerInterface_A::ShowOnlyPage(QWidget* page)
+{
+    for (QWidget* w : {static_cast<QWidget*>(picTitle), picPatient})
+        w->setVisible(w == page);
+}
+
+// ---- Patient page ----
+
+void frmTopographerInterface_A::SetUpdateEnabled(bool on)
+{
+    if (!on)
+        m_update.Disable();
+    cmdSavePxDetails->setEnabled(on);
+}
+
+void frmTopographerInterface_A::SetEditPatientEnabled(bool on)
+{
+    mnuEditPatientDetails->setEnabled(on);
+    cmdEditPx->setEnabled(on);
+}
+
+void frmTopographerInterface_A::PatientFieldChanged()
+{
+    m_update.FieldChanged();
+    cmdSavePxDetails->setEnabled(m_update.Enabled());
+}
+
+void frmTopographerInterface_A::ShowPatient()
+{
+    ShowOnlyPage(picPatient);
+    lblTopBar->setText(Q(TopBarText(1)));
+    lblTopBar->setVisible(true);
+    m_update.SetFilling(true);
+    ShowPatientControls(CurrentPatient);
+    m_update.SetFilling(false);
+}
+
+void frmTopographerInterface_A::ShowPatientFresh()
+{
+    CurrentLeftExamNo = CurrentPatient.CurrentLeftExam;
+    CurrentRightExamNo = CurrentPatient.CurrentRightExam;
+    ShowPatient();
+}
+
+void frmTopographerInterface_A::ShowPatientControls(const PatientRecord& patient)
+{
+    const PatientPageFields f = PageFieldsFromPatient(patient);
+    txtPxName->setText(Q(f.FirstName));
+    txtPxLastName->setText(Q(f.LastName));
+    dtpDOB->setDate(ToQDate(f.DOB));
+    spxSphLt->SetValue(f.Left.Sph);
+    spxCylLt->SetValue(f.Left.Cyl);
+    spxAxisLt->SetValue(f.Left.Axis);
+    spxBVDLt->SetValue(f.Left.BVD);
+    spxReadingAddLt->SetValue(f.Left.ReadingAdd);
+    spxHVIDLt->SetValue(f.Left.HVID);
+    spxSphRt->SetValue(f.Right.Sph);
+    spxCylRt->SetValue(f.Right.Cyl);
+    spxAxisRt->SetValue(f.Right.Axis);
+    spxBVDRt->SetValue(f.Right.BVD);
+    spxReadingAddRt->SetValue(f.Right.ReadingAdd);
+    spxHVIDRt->SetValue(f.Right.HVID);
+    ShowOcularRx(true, true);
+    rtbComments->setPlainText(Q(f.Notes));
+    SetUpdateEnabled(false);
+}
+
+PatientPageFields frmTopographerInterface_A::ReadPageFields() const
+{
+    PatientPageFields f;
+    f.FirstName = txtPxName->text().toStdString();
+    f.LastName = txtPxLastName->text().toStdString();
+    f.DOB = FromQDate(dtpDOB->date());
+    f.Right = {spxSphRt->Value(), spxCylRt->Value(),       spxAxisRt->Value(),
+               spxBVDRt->Value(), spxReadingAddRt->Value(), spxHVIDRt->Value()};
+    f.Left = {spxSphLt->Value(), spxCylLt->Value(),       spxAxisLt->Value(),
+              spxBVDLt->Value(), spxReadingAddLt->Value(), spxHVIDLt->Value()};
+    f.Notes = rtbComments->toPlainText().toStdString();
+    return f;
+}
+
+void frmTopographerInterface_A::ShowOcularRx(bool right, bool left)
+{
+    const PatientPageFields f = ReadPageFields();
+    auto show = [](const EyeRxFields& eye, Spinex1* sph, Spinex1* cyl, Spinex1* axis) {
+        const OcularEyeRx rx = OcularRxOfFields(eye);
+        sph->SetValue(rx.Sph);
+        cyl->SetValue(rx.Cyl);
+        axis->SetValue(rx.Axis);
+    };
+    if (right)
+        show(f.Right, spxOcularSphRt, spxOcularCylRt, spxOcularAxisRt);
+    if (left)
+        show(f.Left, spxOcularSphLt, spxOcularCylLt, spxOcularAxisLt);
+}
+
+void frmTopographerInterface_A::GetPatientDetails()
+{
+    StorePageFields(ReadPageFields(), CurrentPatient);
+}
+
+void frmTopographerInterface_A::cmdSavePxDetails_Click()
+{
+    GetPatientDetails();
+    DBSave(CurrentPatient, true);
+    SetUpdateEnabled(false);
+}
+
+// ---- Exams ----
+
+void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, const std::string& message,
+                                         const std::string& title)
+{
+    const int32_t count = isLeftEye ? CurrentPatient.LeftExamCount : CurrentPatient.RightExamCount;
+    const OneBasedList<ExamRecord>& exams = isLeftEye ? CurrentPatient.LeftExams : CurrentPatient.RightExams;
+    if (examNumber > count || examNumber <= 0 || examNumber > exams.Count()) {
+        const std::string eye = isLeftEye ? "left" : "right";
+        if (count == 0)
+            Ui().MsgBox("This patient currently has no " + eye + " eye exams", "No Exam", MsgButtons::OK,
+                        MsgIcon::None);
+        else
+            Ui().MsgBox("Invalid " + eye + " eye exam number", "Error", MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    (isLeftEye ? CurrentLeftExamNo : CurrentRightExamNo) = examNumber;
+    // The exam page (analysis, maps and sim K) comes with its own window part; until then
+    // the exam shown is the stored one.
+    ShownExam = exams(examNumber);
+    if (!message.empty())
+        Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
+    lblTopBar->setText(Q(TopBarText(2)));
+    lblTopBar->setVisible(true);
+}
+
+void frmTopographerInterface_A::ShowLensPage()
+{
+    // The lens page (fluorescein view, summary and sim K) comes with its own window part.
+}
+
+// ---- Tree ----
+
+void frmTopographerInterface_A::trePatient_NodeClick()
+{
+    if (m_update.Enabled()) {
+        // Saving rebuilds the saved patient's branch and selects it; the node the user
+        // clicked stays the one shown.
+        const QString clicked = PatientTree::NodeKey(trePatient->SelectedNode());
+        const MsgAnswer keep = Ui().MsgBox("Patient details / notes have been changed. Do you want to keep the new values?",
+                                           "Patient Details Changed", MsgButtons::YesNo, MsgIcon::Question);
+        if (keep == MsgAnswer::Yes) {
+            cmdSavePxDetails_Click();
+            if (!clicked.isEmpty())
+                trePatient->SelectNode(clicked);
+        }
+    }
+    BusyPointer busy;
+    std::string kind;
+    const bool loaded = ShowNodeItem(*trePatient, kind);
+    mnuCutSelectedData->setEnabled(CutEnabledForKind(kind));
+    mnuPasteData->setEnabled(PasteEnabledForKind(kind, PasteEnabled));
+
+    if (loaded) {
+        auto patientLines = [this] {
+            lblCurrentPatient->setText(Q(CurrentFilePatientLine(CurrentPatient)));
+            SetOcularRxFromPatient(CurrentPatient);
+        };
+        auto examLines = [this, &patientLines] {
+            lblCurrentEye->setText(Q(CurrentFileEyeLine(CurrentExam.IsLeftEye)));
+            lblCurrentExam->setText(Q(FormatDate(CurrentExam.date, "dd-mmm-yy")));
+            patientLines();
+        };
+        if (kind == "PATIENT") {
+            patientLines();
+            for (QLabel* l : {lblCurrentEye, lblCurrentExam, lblCurrentLens, lblCurrBOZR, lblCurrTD, lblCurrBVP})
+                l->clear();
+            if (TrimBlanks(CurrentPatient.keratometer).empty()) {
+                CurrentPatient.keratometer = ProgramBuildStamp;
+                DBSave(CurrentPatient, true);
+            }
+            lblVersionNumber->setText(Q(VersionLine(CurrentPatient)));
+        } else if (kind == "EXAM") {
+            lblCurrentLens->clear();
+            examLines();
+            for (QLabel* l : {lblCurrBOZR, lblCurrTD, lblCurrBVP})
+                l->clear();
+        } else if (kind == "LENS" && !CurrentLens.is_rigid_lens) {
+            ShowPatient();
+            Windows().FitSoftLens();
+        } else if (kind == "LENS") {
+            ShowLensPage();
+            lblCurrentLens->setText(Q(CurrentFileLensLine(CurrentLens)));
+            lblTopBar->setText(Q(TopBarText(3)));
+            lblTopBar->setVisible(true);
+            CurrentFileLines lines;
+            if (CurrentFileLensNumbers(CurrentLens, lines)) {
+                lblCurrBOZR->setText(Q(lines.BOZR));
+                lblCurrTD->setText(Q(lines.TD));
+                lblCurrBVP->setText(Q(lines.BVP));
+            }
+            examLines();
+            ShownLens = CurrentLens;
+        }
+    }
+    SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
+}
+
+void frmTopographerInterface_A::mnuCopySelectedLens_Click()
+{
+    const QTreeWidgetItem* node = trePatient->SelectedNode();
+    if (!node || !PatientTree::NodeKey(node).contains(QStringLiteral("LENS-"))) {
+        Ui().MsgBox("Please select a lens to copy before using this feature.", ProgramTitle, MsgButtons::OK,
+                    MsgIcon::None);
+        return;
+    }
+    CopyLens(CurrentPatient.id, CurrentLens.id);
+}
+
+void frmTopographerInterface_A::mnuCutSelectedData_Click()
+{
+    PasteEnabled = CutSelectedItem();
+    mnuPasteData->setEnabled(PasteEnabled);
+}
+
+void frmTopographerInterface_A::mnuPasteData_Click()
+{
+    PasteEnabled = !PasteCutItems();
+    mnuPasteData->setEnabled(PasteEnabled);
+}
+
+void frmTopographerInterface_A::mnuAddNewPatient_Click()
+{
+    Windows().NewPatient(CurrentLeftExamNo, CurrentRightExamNo);
+}
+
+void frmTopographerInterface_A::mnuEditPatientDetails_Click()
+{
+    Windows().EditPatient();
+}
+
+// ---- Database commands ----
+
+void frmTopographerInterface_A::ShowCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void frmTopographerInterface_A::RefillPatientTree()
+{
+    ResetPatientTree(*trePatient);
+}
+
+// ---- Activation and end ----
+
+void frmTopographerInterface_A::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        OnActivate();
+}
+
+void frmTopographerInterface_A::OnActivate()
+{
+    if (EditorReturnPending) {
+        EditorReturnPending = false;
+        // The lens page's redraw after an editor comes with the lens page.
+    }
+    if (FitReturnPending) {
+        FitReturnPending = false;
+        SelectPatientNode(CurrentPatient.id);
+        ShowPatient();
+        SetUpdateEnabled(false);
+    }
+    SaveLensOnEditorSave = false;
+}
+
+void frmTopographerInterface_A::closeEvent(QCloseEvent* event)
+{
+    // No question and nothing saved: closing the main window ends the program, also while
+    // a modeless window is open.
+    event->accept();
+    EndProgram();
+}
+
+void frmTopographerInterface_A::EndProgram()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    if (ProgramEndHook())
+        ProgramEndHook()();
+}

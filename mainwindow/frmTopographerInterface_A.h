@@ -1,0 +1,188 @@
+#pragma once
+
+#include "common/ExamRecord.h"
+#include "common/LensRecord.h"
+#include "common/MainWindowLink.h"
+#include "common/PatientRecord.h"
+#include "mainwindow/DatabaseCommands.h"
+#include "mainwindow/PatientPageRules.h"
+#include "mainwindow/StartUp.h"
+
+#include <QMainWindow>
+#include <QPalette>
+
+#include <cstdint>
+#include <functional>
+
+class PatientTree;
+class Spinex1;
+class QAction;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTreeWidgetItem;
+
+// The program's main window: the patient tree with its "Current File" frame, the top bar,
+// the title and patient pages, and the menus. It is the first window the program opens
+// and the only one that stays open for the whole run; closing it ends the program.
+class frmTopographerInterface_A : public QMainWindow, public MainWindowLink, private DatabaseCommandsHost
+{
+    Q_OBJECT
+    friend class ProgramStartUp;
+
+public:
+    explicit frmTopographerInterface_A(QWidget* parent = nullptr);
+    ~frmTopographerInterface_A() override;
+
+    // The start-up (window load), in its fixed order.
+    void Load(const StartUpHooks& hooks);
+
+    // MainWindowLink.
+    void ShowPatient() override;
+    void ShowPatientFresh() override;
+    void ShowExam(bool isLeftEye, int32_t examNumber, const std::string& message,
+                  const std::string& title) override;
+    void GetPatientDetails() override;
+
+    // Fills the patient page from the record and disables "&Update"; leaves Filling alone,
+    // so the fields' change handlers run unless the caller has set it.
+    void ShowPatientControls(const PatientRecord& patient);
+    // The prescription at the eye of each eye whose flag is set, from its spectacle fields.
+    void ShowOcularRx(bool right, bool left);
+
+    // What ends the program once the main window has closed (QCoreApplication::quit
+    // unless a test replaces it).
+    static void SetProgramEndHook(std::function<void()> hook);
+
+    // Main window members shared with the other windows.
+    int32_t CurrentLeftExamNo = 0;
+    int32_t CurrentRightExamNo = 0;
+    ExamRecord ShownExam;
+    LensRecord ShownLens;
+    bool PasteEnabled = false;
+    bool EditorReturnPending = false;
+    bool FitReturnPending = false;
+    bool SaveLensOnEditorSave = false;
+
+    // Tree and "Current File" frame.
+    PatientTree* trePatient = nullptr;
+    QGroupBox* fraCurrentFile = nullptr;
+    QLabel* lblCurrentPatient = nullptr;
+    QLabel* lblCurrentExam = nullptr;
+    QLabel* lblCurrentEye = nullptr;
+    QLabel* lblCurrentLens = nullptr;
+    QLabel* lblCurrBOZR = nullptr;
+    QLabel* lblCurrTD = nullptr;
+    QLabel* lblCurrBVP = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label4 = nullptr;
+
+    // Top bar.
+    QWidget* picTop = nullptr;
+    QLabel* lblTopBar = nullptr;
+    QPushButton* cmdNewPx = nullptr;
+    QPushButton* cmdEditPx = nullptr;
+    QLabel* Image2 = nullptr;
+
+    // Pages.
+    QLabel* picTitle = nullptr;
+    QWidget* picPatient = nullptr;
+
+    // Patient page.
+    QLineEdit* txtPxName = nullptr;
+    QLineEdit* txtPxLastName = nullptr;
+    QDateEdit* dtpDOB = nullptr;
+    Spinex1* spxSphRt = nullptr;
+    Spinex1* spxCylRt = nullptr;
+    Spinex1* spxAxisRt = nullptr;
+    Spinex1* spxSphLt = nullptr;
+    Spinex1* spxCylLt = nullptr;
+    Spinex1* spxAxisLt = nullptr;
+    Spinex1* spxBVDRt = nullptr;
+    Spinex1* spxBVDLt = nullptr;
+    Spinex1* spxReadingAddRt = nullptr;
+    Spinex1* spxReadingAddLt = nullptr;
+    Spinex1* spxHVIDRt = nullptr;
+    Spinex1* spxHVIDLt = nullptr;
+    Spinex1* spxOcularSphRt = nullptr;
+    Spinex1* spxOcularCylRt = nullptr;
+    Spinex1* spxOcularAxisRt = nullptr;
+    Spinex1* spxOcularSphLt = nullptr;
+    Spinex1* spxOcularCylLt = nullptr;
+    Spinex1* spxOcularAxisLt = nullptr;
+    QTextEdit* rtbComments = nullptr;
+    QPushButton* cmdCalcOcularRx = nullptr;
+    QPushButton* cmdSavePxDetails = nullptr;
+    QLabel* lblVersionNumber = nullptr;
+
+    // Menus.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuAddNewPatient = nullptr;
+    QAction* mnuNewDatabase = nullptr;
+    QAction* mnuOpenDatabase = nullptr;
+    QAction* mnuSaveDatabaseAs = nullptr;
+    QAction* mnuOpenMedmontExam = nullptr;
+    QAction* mnuOpenKeratronExam = nullptr;
+    QAction* mnuImportOculusKeratograph = nullptr;
+    QAction* mnuImportOculusEasygraph = nullptr;
+    QAction* mnuImportZeiss = nullptr;
+    QAction* mnuImportTopCon = nullptr;
+    QAction* mnuOpenOpticianZip = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditPatientDetails = nullptr;
+    QAction* mnuCopySelectedLens = nullptr;
+    QAction* mnuSwapEyeOfExam = nullptr;
+    QAction* mnuDeleteSelected = nullptr;
+    QAction* mnuDeleteAllPatients = nullptr;
+    QMenu* mnuOptician = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuCopyPatientData = nullptr; // the tree's pop-up menu
+    QAction* mnuCutSelectedData = nullptr;
+    QAction* mnuPasteData = nullptr;
+
+    // Commands.
+    void trePatient_NodeClick();
+    void cmdSavePxDetails_Click();
+    void mnuCopySelectedLens_Click();
+    void mnuCutSelectedData_Click();
+    void mnuPasteData_Click();
+    void mnuAddNewPatient_Click();
+    void mnuEditPatientDetails_Click();
+
+    DatabaseCommands& DatabaseCommandSet() { return m_databaseCommands; }
+    const UpdateButtonRule& UpdateRule() const { return m_update; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // DatabaseCommandsHost.
+    void ShowCaption(const QString& caption) override;
+    void RefillPatientTree() override;
+
+    void BuildMenus();
+    void BuildTreeAndFrame(QWidget* client);
+    void BuildTopBar(QWidget* client);
+    void BuildTitlePage(QWidget* client);
+    void BuildPatientPage(QWidget* client);
+    void PreparePages();
+    void ShowOnlyPage(QWidget* page);
+    void PatientFieldChanged();
+    void SetUpdateEnabled(bool on);
+    void SetEditPatientEnabled(bool on);
+    PatientPageFields ReadPageFields() const;
+    void ShowLensPage();
+    void OnActivate();
+    void EndProgram();
+
+    UpdateButtonRule m_update;
+    QPalette m_panelPalette; // the pages and panels over the black client area
+    DatabaseCommands m_databaseCommands;
+};

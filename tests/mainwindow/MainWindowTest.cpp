@@ -1,0 +1,738 @@
+#include "MainWindowTestEnv.h"
+#include "database/LensStore.h"
+#include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
+#include "mainwindow/WindowLauncher.h"
+#include "spinex1/Spinex1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingLauncher final : public WindowLauncher
+{
+public:
+    RecordingLauncher() { SetWindowLauncher(this); }
+    ~RecordingLauncher() override { SetWindowLauncher(nullptr); }
+    void NewPatient(int32_t& left, int32_t& right) override
+    {
+        calls.push_back("NewPatient " + std::to_string(left) + " " + std::to_string(right));
+        left = 1;
+        right = 2;
+    }
+    void EditPatient() override { calls.push_back("EditPatient"); }
+    void FitSoftLens() override { calls.push_back("FitSoftLens"); }
+    void About() override { calls.push_back("About"); }
+    std::vector<std::string> calls;
+};
+
+// Counts the times a widget's enabled state changes.
+class EnabledChanges : public QObject
+{
+public:
+    explicit EnabledChanges(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange)
+            ++count;
+        return false;
+    }
+};
+
+Date Day(int y, int m, int d)
+{
+    Date out;
+    EXPECT_TRUE(Date::Make(y, m, d, 10, 30, 0, out));
+    return out;
+}
+
+class WindowTest : public MainWindowTest
+{
+protected:
+    // The default database, started as the program starts (without the later subsystems).
+    void Start()
+    {
+        window.Load(StartUpHooks{});
+        ui.messages.clear();
+    }
+
+    // A patient with one left exam (3 Feb 2011) holding one rigid lens (design 202) and one
+    // soft lens, saved in the open database; returns the saved record.
+    PatientRecord AddPatient(const std::string& first, const std::string& last, const std::string& photoPath = "",
+                             const std::string& keratometer = "")
+    {
+        std::string source = "SRC-" + last;
+        PatientRecord p;
+        FindOrAddPatient(source, p, 0);
+        p.FirstName = first;
+        p.LastName = last;
+        p.PhotoPath = photoPath;
+        p.keratometer = keratometer;
+        p.DOB = Day(1970, 6, 15);
+        p.rt_sph_pwr = -2.5;
+        p.rt_cyl_pwr = -0.75;
+        p.rt_axis = 90;
+        p.rt_bvd = 12;
+        p.lt_sph_pwr = -3;
+        p.lt_axis = 180;
+        p.lt_bvd = 12;
+        p.Notes = "first visit";
+        ExamRecord e;
+        e.strExamID = "EX-" + last;
+        e.Topographer = "Manual";
+        e.IsLeftEye = true;
+        e.date = Day(2011, 2, 3);
+        e.R0Flat = 7.8;
+        e.R0Steep = 7.6;
+        p.LeftExams.Add(e);
+        p.LeftExamCount = 1;
+        EXPECT_TRUE(DBSave(p, false));
+        LensRecord rigid;
+        rigid.is_rigid_lens = true;
+        rigid.cl_type = "Rigid";
+        rigid.design = "Velora";
+        rigid.design_id = 202;
+        rigid.date_fitted = Day(2011, 3, 1);
+        rigid.back_surface.n = 2;
+        rigid.back_surface.r(1) = 7.85;
+        rigid.back_surface.d(2) = 9.6;
+        rigid.bvp = -2.75;
+        EXPECT_TRUE(SaveExamLens(p.LeftExams(1), rigid));
+        LensRecord soft;
+        soft.is_rigid_lens = false;
+        soft.design = "Soft";
+        soft.date_fitted = Day(2011, 3, 2);
+        EXPECT_TRUE(SaveExamLens(p.LeftExams(1), soft));
+        EXPECT_TRUE(LoadPatient(p));
+        rigidLensId = rigid.id;
+        softLensId = soft.id;
+        return p;
+    }
+
+    // A left click on the node, as the user makes it.
+    void Click(const std::string& key)
+    {
+        QTreeWidgetItem* item = window.trePatient->FindNode(QString::fromStdString(key));
+        ASSERT_NE(item, nullptr) << key;
+        window.trePatient->scrollToItem(item);
+        const QRect r = window.trePatient->visualItemRect(item);
+        ASSERT_TRUE(r.isValid()) << key;
+        QTest::mouseClick(window.trePatient->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    QString Text(QLabel* l) const { return l->text(); }
+
+    frmTopographerInterface_A window;
+    int32_t rigidLensId = 0;
+    int32_t softLensId = 0;
+};
+
+} // namespace
+
+// ---- Menus ----
+
+TEST_F(WindowTest, MenusHoldTheirItemsWithHiddenOnesKeptHidden)
+{
+    Start();
+    struct Item
+    {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+        bool visible;
+    };
+    const Item items[] = {
+        {"mnuAddNewPatient", "Add New Patient (Keratometry and Rx) ...", QKeySequence("Ctrl+N"), true},
+        {"mnuNewDatabase", "&New Database", {}, false},
+        {"mnuOpenDatabase", "Open D&atabase ...", QKeySequence("Ctrl+A"), true},
+        {"mnuSaveDatabaseAs", "Save Database As ...", {}, true},
+        {"mnuOpenMedmontExam", "&Open Medmont Exam ...", {}, false},
+        {"mnuOpenKeratronExam", "Open Keratron Exam ...", {}, false},
+        {"mnuImportOculusKeratograph", "Import Oculus Keratograph Exam", {}, true},
+        {"mnuImportOculusEasygraph", "Import Oculus Easygraph Exam", {}, true},
+        {"mnuImportZeiss", "Import Zeiss Humphrey Exam...", {}, true},
+        {"mnuImportTopCon", "Import TopCon Exam...", {}, true},
+        {"mnuExit", "E&xit", QKeySequence("Ctrl+X"), true},
+        {"mnuEditPatientDetails", "Edit Patient Details ...", QKeySequence("Ctrl+E"), true},
+        {"mnuCopySelectedLens", "Copy Selected Lens", {}, true},
+        {"mnuSwapEyeOfExam", "Swap Eye of Exam", {}, true},
+        {"mnuDeleteSelected", "&Delete Selected [Patient, Exam or Lens]", {}, true},
+        {"mnuDeleteAllPatients", "De&lete All Patients", {}, true},
+        {"mnuAddRigidMaterial", "&Add New Rigid Lens Material ...", QKeySequence("Ctrl+M"), false},
+        {"mnuEditRigidMaterials", "&Edit Rigid Lens Material List ...", {}, false},
+        {"mnuAddSoftMaterial", "Add New Soft Lens Material", {}, false},
+        {"mnuEditSoftMaterials", "Edit Soft Materials", {}, false},
+        {"mnuLinkToTopographer", "Locate and Install link to Keratron and Medmont Topographers ...",
+         QKeySequence("Ctrl+D"), true},
+        {"mnuEccentricitySettings", "Eccentricity Settings", {}, false},
+        {"mnuSoftToricMislocation", "Soft Toric Mislocation ...", {}, false},
+        {"mnuAxialEdgeLift", "Axial Edge Lift Calculator", {}, false},
+        {"mnuCalculators", "Contact Lens Calculators ...", {}, true},
+        {"mnuUser", "&User", QKeySequence("Ctrl+U"), true},
+        {"mnuAbout", "About ...", {}, true},
+        {"mnuHelpTopics", "Help", QKeySequence("F1"), false},
+    };
+    for (const Item& it : items) {
+        auto* a = window.findChild<QAction*>(it.name);
+        ASSERT_NE(a, nullptr) << it.name;
+        EXPECT_EQ(a->text(), it.text) << it.name;
+        EXPECT_EQ(a->shortcut(), it.key) << it.name;
+        EXPECT_EQ(a->isVisible(), it.visible) << it.name;
+    }
+    QStringList bar;
+    for (QAction* a : window.menuBar()->actions())
+        if (a->isVisible())
+            bar << a->text();
+    EXPECT_EQ(bar, QStringList({"File", "Edit", "&Tools", "Help"}));
+    // The pop-up menu is not on the bar and starts with both items disabled.
+    EXPECT_FALSE(window.menuBar()->actions().contains(window.mnuCopyPatientData->menuAction()));
+    EXPECT_FALSE(window.mnuCutSelectedData->isEnabled());
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+}
+
+TEST_F(WindowTest, NewPxEditPxAndThePictureCallTheWindowLauncher)
+{
+    RecordingLauncher launcher;
+    Start();
+    window.CurrentLeftExamNo = 3;
+    window.CurrentRightExamNo = 4;
+    QTest::mouseClick(window.cmdNewPx, Qt::LeftButton);
+    EXPECT_EQ(window.CurrentLeftExamNo, 1);
+    EXPECT_EQ(window.CurrentRightExamNo, 2);
+    window.mnuAddNewPatient->trigger();
+    window.mnuEditPatientDetails->trigger(); // disabled since start-up
+    window.cmdEditPx->setEnabled(true);
+    window.mnuEditPatientDetails->setEnabled(true);
+    QTest::mouseClick(window.cmdEditPx, Qt::LeftButton);
+    window.mnuEditPatientDetails->trigger();
+    window.findChild<QAction*>("mnuAbout")->trigger();
+    EXPECT_EQ(launcher.calls, (std::vector<std::string>{"NewPatient 3 4", "NewPatient 1 2", "EditPatient",
+                                                         "EditPatient", "About"}));
+}
+
+TEST_F(WindowTest, EveryNumberOnThePatientPageIsASpinBoxWithItsStoredSettings)
+{
+    struct Spin
+    {
+        const char* name;
+        double value;
+        int decimals;
+        bool isSigned;
+        bool arrows;
+        bool enabled;
+        double min;
+        double max;
+        double increment;
+    };
+    const double lo = Spinex1::DefaultMin;
+    const double hi = Spinex1::DefaultMax;
+    const Spin spins[] = {
+        {"spxSphRt", 0, 2, true, false, true, lo, hi, 0},      {"spxCylLt", 0, 2, true, false, true, lo, hi, 0},
+        {"spxAxisRt", 180, 1, false, false, true, lo, hi, 0},  {"spxBVDLt", 10, 1, false, true, true, 0, 20, 1},
+        {"spxReadingAddRt", 0, 2, true, true, true, 0, 4, 0.25}, {"spxHVIDLt", 11.8, 2, false, true, true, 0, 16, 0.1},
+        {"spxOcularSphLt", 0, 2, true, false, false, lo, hi, 0}, {"spxOcularAxisRt", 180, 1, false, false, false, lo, hi, 0},
+    };
+    for (const Spin& s : spins) {
+        auto* spx = window.findChild<Spinex1*>(s.name);
+        ASSERT_NE(spx, nullptr) << s.name;
+        EXPECT_DOUBLE_EQ(spx->Value(), s.value) << s.name;
+        EXPECT_EQ(spx->DecimalPlaces(), s.decimals) << s.name;
+        EXPECT_EQ(spx->Signed(), s.isSigned) << s.name;
+        EXPECT_EQ(spx->SpinButtonVisible(), s.arrows) << s.name;
+        EXPECT_EQ(spx->Enabled(), s.enabled) << s.name;
+        EXPECT_DOUBLE_EQ(spx->Min(), s.min) << s.name;
+        EXPECT_DOUBLE_EQ(spx->Max(), s.max) << s.name;
+        EXPECT_DOUBLE_EQ(spx->Increment(), s.increment) << s.name;
+    }
+    EXPECT_EQ(window.picPatient->findChildren<Spinex1*>().size(), 18);
+}
+
+// ---- Patient page ----
+
+TEST_F(WindowTest, ShowingAPatientFillsThePageWithoutEnablingUpdate)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    EnabledChanges changes(window.cmdSavePxDetails);
+    window.ShowPatient();
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_TRUE(window.picTitle->isHidden());
+    EXPECT_EQ(window.txtPxName->text(), "Anna ");
+    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_EQ(window.dtpDOB->date(), QDate(1970, 6, 15));
+    EXPECT_DOUBLE_EQ(window.spxSphRt->Value(), -2.5);
+    EXPECT_DOUBLE_EQ(window.spxCylRt->Value(), -0.75);
+    EXPECT_DOUBLE_EQ(window.spxBVDRt->Value(), 12);
+    EXPECT_EQ(window.rtbComments->toPlainText(), "first visit");
+    EXPECT_EQ(window.lblTopBar->text(), "");
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(WindowTest, FillingWithoutTheGuardEnablesUpdateOnTheWayAndEndsDisabled)
+{
+    Start();
+    PatientRecord p = AddPatient("Anna", "Berg");
+    EnabledChanges changes(window.cmdSavePxDetails);
+    window.ShowPatientControls(p);
+    EXPECT_GE(changes.count, 2);
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+}
+
+TEST_F(WindowTest, AnyFieldChangeEnablesUpdate)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    std::vector<std::function<void()>> edits = {
+        [&] { QTest::keyClicks(window.txtPxName, "x"); },
+        [&] { QTest::keyClicks(window.txtPxLastName, "x"); },
+        [&] { window.dtpDOB->setDate(QDate(1971, 1, 1)); },
+        [&] { window.rtbComments->setPlainText("changed"); },
+        [&] { window.spxCylLt->SetValue(-1); },
+        [&] { window.spxHVIDRt->SetValue(12); },
+        [&] { window.spxReadingAddRt->SetValue(1.5); },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        window.ShowPatient();
+        ASSERT_FALSE(window.cmdSavePxDetails->isEnabled());
+        edits[i]();
+        EXPECT_TRUE(window.cmdSavePxDetails->isEnabled()) << "edit " << i;
+    }
+}
+
+TEST_F(WindowTest, UpdateStoresThePageAndSavesThePatient)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    window.ShowPatientFresh();
+    window.txtPxName->setText("Anna Maria");
+    window.spxSphLt->SetValue(-4.25);
+    window.rtbComments->setPlainText("second visit");
+    ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
+    QTest::mouseClick(window.cmdSavePxDetails, Qt::LeftButton);
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+
+    PatientRecord stored;
+    stored.id = CurrentPatient.id;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.FirstName, "Anna Maria");
+    EXPECT_EQ(stored.MiddleName, "");
+    EXPECT_DOUBLE_EQ(stored.lt_sph_pwr, -4.25);
+    EXPECT_EQ(stored.Notes, "second visit");
+    EXPECT_EQ(stored.LastName, "Berg");
+}
+
+TEST_F(WindowTest, EqualsRecomputesTheOcularRxFromTheFieldsAsTyped)
+{
+    Start();
+    window.ShowPatient();
+    window.spxSphRt->SetValue(-5);
+    window.spxCylRt->SetValue(1);
+    window.spxAxisRt->SetValue(90);
+    window.spxBVDRt->SetValue(12);
+    QTest::mouseClick(window.cmdCalcOcularRx, Qt::LeftButton);
+    // Meridians -5 and -4 at 12 mm: 1000 / (1000 / F - 12) = -4.717 and -3.817.
+    EXPECT_NEAR(window.spxOcularSphRt->Value(), 1000.0 / (-250.0 - 12.0), 1e-9);
+    EXPECT_NEAR(window.spxOcularCylRt->Value(), 1000.0 / (-200.0 - 12.0) - 1000.0 / (-250.0 - 12.0), 1e-9);
+    EXPECT_NEAR(window.spxOcularAxisRt->Value(), 180, 1e-9);
+    EXPECT_EQ(window.spxOcularSphRt->Text(), "-3.82");
+}
+
+TEST_F(WindowTest, ShowPatientFreshTakesTheStoredCurrentExamNumbers)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    window.CurrentLeftExamNo = 5;
+    window.CurrentRightExamNo = 6;
+    window.ShowPatientFresh();
+    EXPECT_EQ(window.CurrentLeftExamNo, CurrentPatient.CurrentLeftExam);
+    EXPECT_EQ(window.CurrentLeftExamNo, 1);
+    EXPECT_EQ(window.CurrentRightExamNo, 0);
+}
+
+// ---- Top bar and ShowExam ----
+
+TEST_F(WindowTest, ShowExamChecksTheNumberAndSetsTheTopBar)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    CurrentExam = CurrentPatient.LeftExams(1);
+    window.ShowExam(false, 1, "", "");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "This patient currently has no right eye exams");
+    EXPECT_EQ(ui.messages[0].title, "No Exam");
+    window.ShowExam(true, 2, "", "");
+    EXPECT_EQ(ui.messages.back().text, "Invalid left eye exam number");
+    EXPECT_EQ(ui.messages.back().title, "Error");
+    window.ShowExam(true, 0, "", "");
+    EXPECT_EQ(ui.messages.back().text, "Invalid left eye exam number");
+    EXPECT_EQ(window.lblTopBar->text(), "");
+
+    ui.messages.clear();
+    window.ShowExam(true, 1, "Exam imported", "New Exam");
+    EXPECT_EQ(window.CurrentLeftExamNo, 1);
+    EXPECT_EQ(window.ShownExam.strExamID, "EX-Berg");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "New Exam");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_TRUE(window.lblTopBar->isVisibleTo(window.picTop));
+
+    window.ShowPatient();
+    EXPECT_EQ(window.lblTopBar->text(), "");
+}
+
+// ---- Ending ----
+
+TEST_F(WindowTest, CtrlXInAFocusedTextFieldCutsAndDoesNotEndTheProgram)
+{
+    Start();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.ShowPatient();
+
+    QLineEdit* spinText = window.spxSphRt->TextField();
+    for (QWidget* field : {static_cast<QWidget*>(window.txtPxName), static_cast<QWidget*>(window.rtbComments),
+                           static_cast<QWidget*>(spinText)}) {
+        field->setFocus();
+        if (field == window.txtPxName) {
+            window.txtPxName->setText("Anna");
+            window.txtPxName->selectAll();
+        } else if (field == window.rtbComments) {
+            window.rtbComments->setPlainText("Anna");
+            window.rtbComments->selectAll();
+        } else {
+            spinText->setText("-2.50");
+            spinText->selectAll();
+        }
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(programEnds, 0) << field->objectName().toStdString();
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_EQ(window.txtPxName->text(), "");
+    EXPECT_EQ(window.rtbComments->toPlainText(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "-2.50");
+
+    // Elsewhere Ctrl+X is File > Exit.
+    window.trePatient->setFocus();
+    QTest::keyClick(window.trePatient, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowTest, ClosingTheMainWindowEndsTheProgramWhileAModelessWindowIsOpen)
+{
+    Start();
+    QWidget modeless;
+    modeless.setWindowTitle("Eccentricity Settings");
+    modeless.show();
+    window.show();
+    ASSERT_TRUE(modeless.isVisible());
+    window.close();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(modeless.isVisible());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowTest, ExitEndsAtOnceWithoutAQuestionAndWithoutSaving)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    window.show();
+    window.ShowPatient();
+    window.txtPxLastName->setText("Changed");
+    ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
+    window.mnuExit->trigger();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(ui.messages.empty());
+    PatientRecord stored;
+    stored.id = CurrentPatient.id;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.LastName, "Berg");
+}
+
+// ---- Tree navigation ----
+
+namespace {
+
+class TreeTest : public WindowTest
+{
+protected:
+    // Anna Berg (no build stamp), then Carl Dahl entered from typed keratometry, then the
+    // program starts on that database.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The tree widget's bodies come from the tree branch; without them there is no tree.
+        PatientTree probe;
+        if (!probe.AddNode({}, QStringLiteral("probe"), QStringLiteral("probe"), {}))
+            GTEST_SKIP() << "the patient tree's bodies are not merged yet";
+        QString path;
+        ASSERT_TRUE(OpenDBAccess2000(path));
+        anna = AddPatient("Anna", "Berg");
+        annaRigid = rigidLensId;
+        annaSoft = softLensId;
+        carl = AddPatient("Carl", "Dahl", "MANUAL", "130101");
+        CloseDatabase();
+        Start();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.trePatient->expandAll();
+    }
+
+    std::string ExamKey(const PatientRecord& p) const { return ExamNodeKey(p.id, p.LeftExams(1).id); }
+
+    PatientRecord anna;
+    PatientRecord carl;
+    int32_t annaRigid = 0;
+    int32_t annaSoft = 0;
+    RecordingLauncher launcher;
+};
+
+} // namespace
+
+TEST_F(TreeTest, PatientNodeShowsThePatientPageFillsTheFrameAndStampsTheBuild)
+{
+    Click(PatientNodeKey(anna.id));
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
+    for (QLabel* l : {window.lblCurrentEye, window.lblCurrentExam, window.lblCurrentLens, window.lblCurrBOZR,
+                      window.lblCurrTD, window.lblCurrBVP})
+        EXPECT_EQ(Text(l), "") << l->objectName().toStdString();
+    EXPECT_EQ(Text(window.lblVersionNumber), "Ver R140411");
+    PatientRecord stored;
+    stored.id = anna.id;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.keratometer, "140411");
+    EXPECT_EQ(window.CurrentLeftExamNo, 1);
+    EXPECT_TRUE(window.mnuCutSelectedData->isEnabled());
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+    EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_NEAR(OcularRx.Left.Sph, 1000.0 / (1000.0 / -3.0 - 12.0), 1e-9);
+}
+
+TEST_F(TreeTest, PatientEnteredFromKeratometryEnablesEditPatientAndKeepsItsStamp)
+{
+    Click(PatientNodeKey(carl.id));
+    EXPECT_TRUE(window.cmdEditPx->isEnabled());
+    EXPECT_TRUE(window.mnuEditPatientDetails->isEnabled());
+    EXPECT_EQ(Text(window.lblVersionNumber), "Ver R130101");
+    Click(PatientNodeKey(anna.id));
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+}
+
+TEST_F(TreeTest, ExamNodeFillsEyeAndDateAndEmptiesTheLensLines)
+{
+    window.lblCurrBOZR->setText("old");
+    window.PasteEnabled = true;
+    Click(ExamKey(anna));
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
+    EXPECT_EQ(Text(window.lblCurrentEye), "Left eye");
+    EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11");
+    EXPECT_EQ(Text(window.lblCurrentLens), "");
+    EXPECT_EQ(Text(window.lblCurrBOZR), "");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_TRUE(window.mnuCutSelectedData->isEnabled());
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+}
+
+TEST_F(TreeTest, RigidLensNodeFillsTheLensLinesAndTheTopBar)
+{
+    Click(LensNodeKey(anna.id, anna.LeftExams(1).id, annaRigid));
+    EXPECT_EQ(Text(window.lblCurrentLens), "Velora / 01-Mar-11");
+    EXPECT_EQ(Text(window.lblCurrBOZR), "7.85 ");
+    EXPECT_EQ(Text(window.lblCurrTD), "9.60 ");
+    EXPECT_EQ(Text(window.lblCurrBVP), " -2.75 ");
+    EXPECT_EQ(Text(window.lblCurrentEye), "Left eye");
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11 | Velora / 01-Mar-11");
+    EXPECT_EQ(window.ShownLens.id, annaRigid);
+    EXPECT_FALSE(window.mnuCutSelectedData->isEnabled());
+}
+
+TEST_F(TreeTest, SoftLensNodeShowsThePatientPageAndOpensTheSoftLensWindowLeavingTheFrame)
+{
+    Click(ExamKey(anna));
+    Click(LensNodeKey(anna.id, anna.LeftExams(1).id, annaSoft));
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_EQ(launcher.calls, std::vector<std::string>{"FitSoftLens"});
+    EXPECT_EQ(Text(window.lblCurrentLens), "");
+    EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11");
+}
+
+TEST_F(TreeTest, RootAndEyeNodesShowNothingNewAndEmptyNoLine)
+{
+    Click(ExamKey(anna));
+    const QString top = window.lblTopBar->text();
+    for (const std::string& key : {std::string("TOPLEVEL"), EyeNodeKey(anna.id, true)}) {
+        Click(key);
+        EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11") << key;
+        EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg") << key;
+        EXPECT_EQ(window.lblTopBar->text(), top) << key;
+        EXPECT_FALSE(window.mnuCutSelectedData->isEnabled()) << key;
+        EXPECT_FALSE(window.mnuPasteData->isEnabled()) << key;
+    }
+}
+
+TEST_F(TreeTest, PasteIsOfferedOnlyOnAPatientNodeWhileSomethingIsMarked)
+{
+    window.PasteEnabled = true;
+    Click(PatientNodeKey(anna.id));
+    EXPECT_TRUE(window.mnuPasteData->isEnabled());
+    Click(ExamKey(anna));
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+}
+
+TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShownEitherWay)
+{
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        Click(PatientNodeKey(anna.id));
+        window.txtPxLastName->setText(answer == MsgAnswer::Yes ? "Kept" : "Dropped");
+        ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
+        ui.messages.clear();
+        ui.answers.push_back(answer);
+        Click(PatientNodeKey(carl.id));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Patient details / notes have been changed. Do you want to keep the new values?");
+        EXPECT_EQ(ui.messages[0].title, "Patient Details Changed");
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
+        EXPECT_EQ(window.txtPxLastName->text(), "Dahl");
+        PatientRecord stored;
+        stored.id = anna.id;
+        ASSERT_TRUE(LoadPatient(stored));
+        EXPECT_EQ(stored.LastName, answer == MsgAnswer::Yes ? "Kept" : "Berg");
+    }
+    // Nothing changed: no question.
+    ui.messages.clear();
+    Click(PatientNodeKey(anna.id));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TreeTest, DeleteKeyInTheTreeRunsDeleteSelectedItem)
+{
+    Click(PatientNodeKey(anna.id));
+    ui.messages.clear();
+    ui.answers.push_back(MsgAnswer::No);
+    QTest::keyClick(window.trePatient, Qt::Key_Delete);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("This will Delete patient 'Berg, Anna'", 0), 0u) << ui.messages[0].text;
+}
+
+TEST_F(TreeTest, RightButtonShowsThePopUpMenuWithoutMovingTheSelection)
+{
+    Click(PatientNodeKey(anna.id));
+    QTreeWidgetItem* exam = window.trePatient->FindNode(QString::fromStdString(ExamKey(carl)));
+    ASSERT_NE(exam, nullptr);
+    QTest::mouseClick(window.trePatient->viewport(), Qt::RightButton, {},
+                      window.trePatient->visualItemRect(exam).center());
+    EXPECT_TRUE(window.mnuCopyPatientData->isVisible());
+    EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
+    window.mnuCopyPatientData->close();
+}
+
+TEST_F(TreeTest, CopySelectedLensNeedsALensNode)
+{
+    Click(ExamKey(anna));
+    window.mnuCopySelectedLens->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Please select a lens to copy before using this feature.");
+    const auto lensCount = [] {
+        QSqlQuery q(DBConnection());
+        q.exec("SELECT Count(*) FROM Lens");
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = lensCount();
+    Click(LensNodeKey(anna.id, anna.LeftExams(1).id, annaRigid));
+    window.mnuCopySelectedLens->trigger();
+    EXPECT_EQ(lensCount(), before + 1);
+}
+
+TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
+{
+    Click(PatientNodeKey(anna.id));
+    QTreeWidgetItem* root = window.trePatient->FindNode("TOPLEVEL");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text(0), "CORVIA");
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_TRUE(root->child(0)->text(0).contains("Berg"));
+    EXPECT_TRUE(root->child(1)->text(0).contains("Dahl"));
+    EXPECT_EQ(window.txtPxName->text(), "Anna ");
+    EXPECT_EQ(window.spxSphRt->Text(), "-2.50");
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_TRUE(window.trePatient->isVisible());
+
+    QApplication::processEvents(); // let the page lay out its new texts
+    const QImage shot = window.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The patient page is painted over the black client area.
+    const QPoint onPage = window.picPatient->mapTo(&window, QPoint(window.picPatient->width() - 5, 5));
+    EXPECT_NE(shot.pixelColor(onPage), QColor(Qt::black));
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-patient-page.png")));
+}
+
+TEST_F(TreeTest, CutOffersPasteAndAPasteThatMovedTheExamsWithdrawsIt)
+{
+    Click(PatientNodeKey(anna.id));
+    window.mnuCutSelectedData->trigger();
+    EXPECT_TRUE(window.PasteEnabled);
+    EXPECT_TRUE(window.mnuPasteData->isEnabled());
+    Click(PatientNodeKey(carl.id));
+    ASSERT_TRUE(window.mnuPasteData->isEnabled());
+
+    ui.answers = {MsgAnswer::Cancel};
+    window.mnuPasteData->trigger();
+    EXPECT_TRUE(window.PasteEnabled); // refused: still marked
+    EXPECT_TRUE(window.mnuPasteData->isEnabled());
+
+    ui.answers = {MsgAnswer::OK, MsgAnswer::No};
+    window.mnuPasteData->trigger();
+    EXPECT_FALSE(window.PasteEnabled);
+    EXPECT_FALSE(window.mnuPasteData->isEnabled());
+    PatientRecord moved;
+    moved.id = carl.id;
+    ASSERT_TRUE(LoadPatient(moved));
+    EXPECT_EQ(moved.LeftExamCount, 2);
+}
+
+TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPage)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Click(ExamKey(anna));
+    window.txtPxLastName->setText("Changed");
+    window.FitReturnPending = true;
+    window.SaveLensOnEditorSave = true;
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&window, &activation);
+    EXPECT_FALSE(window.FitReturnPending);
+    EXPECT_FALSE(window.SaveLensOnEditorSave);
+    EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
+    EXPECT_FALSE(window.picPatient->isHidden());
+    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+}

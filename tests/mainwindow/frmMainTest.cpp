@@ -1,9 +1,0 @@
-#include "mainwindow/frmMain.h"
-
-#include <gtest/gtest.h>
-
-TEST(frmMain, CaptionIsTheProgramTitle)
-{
-    frmMain window;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("CORVIA"));
-}
