@@ -27,6 +27,9 @@ constexpr DefaultFile DefaultFiles[] = {
 };
 
 constexpr const char* EmptyFolders[] = {"data", "Data/KeratronTemp", "pdf", "XMLExport"};
+// The default database opens with its exam-file folder beside it; patients' exams are
+// readable by the user only.
+constexpr const char* DefaultExamFilesFolder = "data/CORVIADB_ExamFiles";
 
 void ReportSetUpFailure(const QString& what)
 {
@@ -67,6 +70,12 @@ bool SetUpProgramFolder(const QString& defaultsFolder)
             ReportSetUpFailure("the folder " + folder + '/' + sub + " cannot be created.");
             return false;
         }
+    }
+    const QString examFiles = folder + '/' + DefaultExamFilesFolder;
+    if (!QFileInfo(examFiles).isDir() &&
+        !dir.mkdir(examFiles, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        ReportSetUpFailure("the folder " + examFiles + " cannot be created.");
+        return false;
     }
     for (const DefaultFile& f : DefaultFiles) {
         const QString source = defaultsFolder + '/' + f.source;

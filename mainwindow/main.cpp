@@ -1,5 +1,4 @@
 #include "catalogue/ProgramFolder.h"
-#include "database/TreeNodeClick.h"
 #include "mainwindow/QtUiServices.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 #include "spinex1/Spinex1.h"
@@ -26,9 +25,6 @@ int main(int argc, char** argv)
 
     frmTopographerInterface_A window;
     ui.SetParentWindow(&window);
-
-    // A lens clicked in the tree has its exam analysed.
-    SetNodeExamAnalyser([](ExamRecord& exam) { AnalyseExam(exam); });
 
     StartUpHooks hooks;
     hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };

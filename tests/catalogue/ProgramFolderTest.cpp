@@ -48,7 +48,7 @@ TEST_F(ProgramFolderDefaults, MissingFolderIsCreatedAndFilled)
     EXPECT_EQ(ReadBytes(home + "/data/BlankDatabaseLab.mdb"), "blank database");
     EXPECT_FALSE(QFileInfo::exists(home + "/BLENDRADII.DAT"));
     EXPECT_FALSE(QFileInfo::exists(home + "/data/CORVIADB.mdb"));
-    for (const char* sub : {"data", "Data/KeratronTemp", "pdf", "XMLExport"})
+    for (const char* sub : {"data", "data/CORVIADB_ExamFiles", "Data/KeratronTemp", "pdf", "XMLExport"})
         EXPECT_TRUE(QFileInfo(home + '/' + sub).isDir()) << sub;
     EXPECT_TRUE(QFileInfo(home + "/USER.DAT").isWritable());
     EXPECT_TRUE(ui.messages.empty());

@@ -45,6 +45,7 @@ TEST(SqlQuote, DoublesSingleQuotes)
 
 TEST_F(DatabaseTest, OpenWithEmptyPathOpensDefaultAndMakesFolderOnce)
 {
+    ASSERT_TRUE(QDir(Home() + "/data/CORVIADB_ExamFiles").removeRecursively());
     QString path;
     ASSERT_TRUE(OpenDBAccess2000(path));
     EXPECT_EQ(path, Home() + "/data/CORVIADB.mdb");
@@ -98,6 +99,7 @@ TEST_F(DatabaseTest, OpenFailuresLeaveNoConnectionAndCreateNothing)
 TEST_F(DatabaseTest, OpenFailsWhenTheExamFolderCannotBeMade)
 {
     QString path = DefaultDatabasePath();
+    ASSERT_TRUE(QDir(ExamFilesPath(path)).removeRecursively());
     WriteBytes(ExamFilesPath(path), "a file where the folder belongs");
     EXPECT_FALSE(OpenDBAccess2000(path));
     EXPECT_FALSE(IsDatabaseOpen());
