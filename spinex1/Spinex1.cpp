@@ -127,12 +127,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
-        if (m_owner)
+        if (m_owner) {
+            m_owner->ApplyColours();
             m_owner->TextFocusGained();
+        }
     }
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
+        if (m_owner)
+            m_owner->ApplyColours();
         // Switching windows or opening a popup does not leave the field.
         if (!m_owner || event->reason() == Qt::ActiveWindowFocusReason
             || event->reason() == Qt::PopupFocusReason)
@@ -922,6 +926,13 @@ void Spinex1::ApplyColours()
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, back);
         pal.setColor(group, QPalette::Text, fore);
+        // The text stays selected after a commit, but as in any edit field the selection
+        // only shows while the field has the focus.
+        const QPalette standard = QApplication::palette(txtNum);
+        const bool focused = txtNum->hasFocus();
+        pal.setColor(group, QPalette::Highlight, focused ? standard.color(group, QPalette::Highlight) : back);
+        pal.setColor(group, QPalette::HighlightedText,
+                     focused ? standard.color(group, QPalette::HighlightedText) : fore);
     }
     // While the control is disabled the field keeps its enabled look.
     for (const auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,

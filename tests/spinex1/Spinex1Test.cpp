@@ -436,6 +436,28 @@ TEST_P(Spinex1Test, LockedRefusesTypingButTheArrowsStillStep)
     EXPECT_EQ(spins.count(), 1);
 }
 
+TEST_P(Spinex1Test, SelectionShowsOnlyWhileTheFieldHasTheFocus)
+{
+    SetUpNumber(0.0, 100.0, 1.0, 0, 88.0);
+    ASSERT_TRUE(Field()->hasSelectedText());
+    const QColor highlight = QApplication::palette(Field()).color(QPalette::Active, QPalette::Highlight);
+    auto showsHighlight = [&] {
+        const QImage shot = Field()->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(showsHighlight());
+    QTest::mouseClick(Field(), Qt::LeftButton);
+    ASSERT_TRUE(Field()->hasFocus());
+    EXPECT_TRUE(showsHighlight());
+    QTest::keyClick(Field(), Qt::Key_Tab);
+    EXPECT_TRUE(Field()->hasSelectedText());
+    EXPECT_FALSE(showsHighlight());
+}
+
 TEST_P(Spinex1Test, DisabledTakesNoInputAndKeepsItsColours)
 {
     SetUpNumber(0.0, 10.0, 1.0, 0, 4.0);
