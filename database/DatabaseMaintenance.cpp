@@ -218,6 +218,24 @@ bool HasDash(const std::string& key)
     return key.find('-') != std::string::npos;
 }
 
+// The key of the selected node when it has a text and a patient key; otherwise the
+// operation's own message for the missing item or the missing patient item is told.
+bool SelectedPatientItem(std::string& rawKey, const char* noItem, const char* noPatientItem)
+{
+    QString text;
+    if (!SelectedNode(text, rawKey))
+        return false;
+    if (text.isEmpty()) {
+        Tell(noItem);
+        return false;
+    }
+    if (!HasDash(rawKey)) {
+        Tell(noPatientItem);
+        return false;
+    }
+    return true;
+}
+
 void ReloadTree()
 {
     if (PatientTree* tree = PatientTreeControl())
@@ -257,18 +275,10 @@ void ShowMovedTo(int32_t to)
 
 void DeleteSelectedItem()
 {
-    QString text;
     std::string rawKey;
-    if (!SelectedNode(text, rawKey))
+    if (!SelectedPatientItem(rawKey, "No item has been selected in the tree, item cannot be deleted.",
+                             "No patient item has been selected in the tree, item cannot be deleted."))
         return;
-    if (text.isEmpty()) {
-        Tell("No item has been selected in the tree, item cannot be deleted.");
-        return;
-    }
-    if (!HasDash(rawKey)) {
-        Tell("No patient item has been selected in the tree, item cannot be deleted.");
-        return;
-    }
     TreeKeyParts key;
     if (!ParsePatientTreeKey(rawKey, key)) {
         Tell(NotLocated);
@@ -440,18 +450,10 @@ bool DeleteFolderContents(const QString& folder)
 
 void SwapExamEye()
 {
-    QString text;
     std::string rawKey;
-    if (!SelectedNode(text, rawKey))
+    if (!SelectedPatientItem(rawKey, "No item has been selected in the tree.",
+                             "First select a patient, then an exam to swap."))
         return;
-    if (text.isEmpty()) {
-        Tell("No item has been selected in the tree.");
-        return;
-    }
-    if (!HasDash(rawKey)) {
-        Tell("First select a patient, then an exam to swap.");
-        return;
-    }
     TreeKeyParts key;
     const bool parsed = ParsePatientTreeKey(rawKey, key);
     if (rawKey.substr(0, rawKey.find('-')) != "EXAM") {
