@@ -19,7 +19,7 @@ public:
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("CORVIA_HOME", Home().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", Config().toLocal8Bit());
-        // QSettings reads XDG_CONFIG_HOME only once, so the path is set as well.
+        // QSettings works out its user folder once per process, so its path is set too.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Config());
     }
 
