@@ -175,6 +175,33 @@ SoftMat ReadSoftMat(const RowReader& r)
     return m;
 }
 
+RigidMatSimple ReadRigidMatSimple(const RowReader& r)
+{
+    RigidMatSimple e;
+    e.mat_id = r.Long("mat_id");
+    e.mat_name = r.String("mat_name");
+    e.dk_cgs = r.Double("dk_cgs");
+    e.dk_fatt = r.Double("dk_fatt");
+    e.ref_index = r.Double("ref_index");
+    e.num_tints = r.Long("num_tints");
+    if (e.num_tints < 0 || e.num_tints > 10)
+        throw StoreError("The material '" + e.mat_name.Trimmed() + "' has " + std::to_string(e.num_tints)
+                         + " tints; a material has 0 to 10.");
+    for (int k = 1; k <= e.num_tints; ++k)
+        e.tint(k) = TrimBlanks(r.String(("tint" + std::to_string(k)).c_str()));
+    return e;
+}
+
+SoftMatSimple ReadSoftMatSimple(const RowReader& r)
+{
+    SoftMatSimple e;
+    e.mat_id = r.Long("mat_id");
+    e.mat_name = r.String("mat_name");
+    e.wet_ref_index = r.Double("wet_ref_index");
+    e.dk = r.Double("dk");
+    return e;
+}
+
 // One column to write and its bound value.
 using ColumnValues = std::vector<std::pair<QString, QVariant>>;
 
@@ -318,6 +345,26 @@ Result Trapped(Result failure, const char* procedure, const char* title, bool na
         return failure;
     }
 }
+
+// Reads every row of `table` into `list`, one entry a row by `readRow`. On any failure the
+// procedure's message is shown and the list is left empty.
+template <class List, class ReadRow>
+bool FindAllSimple(const char* table, const char* procedure, const char* title, List& list, ReadRow readRow)
+{
+    const bool ok = Trapped(false, procedure, title, false, [&] {
+        List read;
+        QSqlQuery q = Run(QString("SELECT * FROM ") + table, {});
+        while (q.next())
+            read.Add(readRow(RowReader(q.record())));
+        if (q.lastError().isValid())
+            throw StoreError(Describe(q.lastError()));
+        list = std::move(read);
+        return true;
+    });
+    if (!ok)
+        list.Clear();
+    return ok;
+}
 } // namespace
 
 int32_t DBAddRigidMat(const RigidMat& material)
@@ -403,57 +450,14 @@ bool DBFindRigidMatByName(const std::string& name, RigidMat& material)
 
 bool DBFindAllRigidMatSimple(RigidMatListType& list)
 {
-    const bool ok = Trapped(false, "DBFindAllRigidMatSimple", "Rigid Material (DBFindAllRigidMatSimple)", false, [&] {
-        RigidMatListType read;
-        QSqlQuery q = Run("SELECT * FROM Rigid_mat", {});
-        while (q.next()) {
-            const RowReader r(q.record());
-            RigidMatSimple e;
-            e.mat_id = r.Long("mat_id");
-            e.mat_name = r.String("mat_name");
-            e.dk_cgs = r.Double("dk_cgs");
-            e.dk_fatt = r.Double("dk_fatt");
-            e.ref_index = r.Double("ref_index");
-            e.num_tints = r.Long("num_tints");
-            if (e.num_tints < 0 || e.num_tints > 10)
-                throw StoreError("The material '" + e.mat_name.Trimmed() + "' has " + std::to_string(e.num_tints)
-                                 + " tints; a material has 0 to 10.");
-            for (int k = 1; k <= e.num_tints; ++k)
-                e.tint(k) = TrimBlanks(r.String(("tint" + std::to_string(k)).c_str()));
-            read.Add(e);
-        }
-        if (q.lastError().isValid())
-            throw StoreError(Describe(q.lastError()));
-        list = std::move(read);
-        return true;
-    });
-    if (!ok)
-        list.Clear();
-    return ok;
+    return FindAllSimple("Rigid_mat", "DBFindAllRigidMatSimple", "Rigid Material (DBFindAllRigidMatSimple)", list,
+                         ReadRigidMatSimple);
 }
 
 bool DBFindAllSoftMatSimple(SoftMatListType& list)
 {
-    const bool ok = Trapped(false, "DBFindAllSoftMatSimple", "Soft Material (DBFindAllSoftMatSimple)", false, [&] {
-        SoftMatListType read;
-        QSqlQuery q = Run("SELECT * FROM soft_mat", {});
-        while (q.next()) {
-            const RowReader r(q.record());
-            SoftMatSimple e;
-            e.mat_id = r.Long("mat_id");
-            e.mat_name = r.String("mat_name");
-            e.wet_ref_index = r.Double("wet_ref_index");
-            e.dk = r.Double("dk");
-            read.Add(e);
-        }
-        if (q.lastError().isValid())
-            throw StoreError(Describe(q.lastError()));
-        list = std::move(read);
-        return true;
-    });
-    if (!ok)
-        list.Clear();
-    return ok;
+    return FindAllSimple("soft_mat", "DBFindAllSoftMatSimple", "Soft Material (DBFindAllSoftMatSimple)", list,
+                         ReadSoftMatSimple);
 }
 
 void LoadRigidMatList()

@@ -1,12 +1,10 @@
 #include "database/DatabaseMaintenance.h"
 
 #include "catalogue/ProgramFolder.h"
-#include "common/Date.h"
 #include "common/MainWindowLink.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/Columns.h"
-#include "database/StoredValues.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
@@ -56,20 +54,10 @@ QString FieldText(const QSqlRecord& row, const char* name)
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
 
-QString DateTimeText(const QVariant& value)
-{
-    Date d;
-    return DateFromStored(value, d) ? Q(DateText(d)) : QString();
-}
-
-QString PatientName(const QSqlRecord& row)
-{
-    return FieldText(row, "lastname") + ", " + FieldText(row, "firstname");
-}
-
+// Patients are named in questions as the tree shows them; exams with their eye before the date.
 QString ExamName(const QSqlRecord& row)
 {
-    return FieldText(row, "eye") + " " + DateTimeText(row.value("date"));
+    return FieldText(row, "eye") + " " + ExamNodeText(row);
 }
 
 // The row of `table` with that id. False when there is none; a failing query is told.
@@ -218,6 +206,24 @@ bool HasDash(const std::string& key)
     return key.find('-') != std::string::npos;
 }
 
+// The key of the selected node when it has a text and a patient key; otherwise the
+// operation's own message for the missing item or the missing patient item is told.
+bool SelectedPatientItem(std::string& rawKey, const char* noItem, const char* noPatientItem)
+{
+    QString text;
+    if (!SelectedNode(text, rawKey))
+        return false;
+    if (text.isEmpty()) {
+        Tell(noItem);
+        return false;
+    }
+    if (!HasDash(rawKey)) {
+        Tell(noPatientItem);
+        return false;
+    }
+    return true;
+}
+
 void ReloadTree()
 {
     if (PatientTree* tree = PatientTreeControl())
@@ -257,18 +263,10 @@ void ShowMovedTo(int32_t to)
 
 void DeleteSelectedItem()
 {
-    QString text;
     std::string rawKey;
-    if (!SelectedNode(text, rawKey))
+    if (!SelectedPatientItem(rawKey, "No item has been selected in the tree, item cannot be deleted.",
+                             "No patient item has been selected in the tree, item cannot be deleted."))
         return;
-    if (text.isEmpty()) {
-        Tell("No item has been selected in the tree, item cannot be deleted.");
-        return;
-    }
-    if (!HasDash(rawKey)) {
-        Tell("No patient item has been selected in the tree, item cannot be deleted.");
-        return;
-    }
     TreeKeyParts key;
     if (!ParsePatientTreeKey(rawKey, key)) {
         Tell(NotLocated);
@@ -279,7 +277,7 @@ void DeleteSelectedItem()
     if (key.kind == "PATIENT") {
         if (!FindRow("Patient", key.patientId, row))
             Tell(NotLocated);
-        else if (Ask("This will Delete patient '" + PatientName(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+        else if (Ask("This will Delete patient '" + PatientNodeText(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
             DeletePatient(key.patientId);
     } else if (key.kind == "EXAM") {
         if (!FindRow("Exam", key.examId, row))
@@ -440,18 +438,10 @@ bool DeleteFolderContents(const QString& folder)
 
 void SwapExamEye()
 {
-    QString text;
     std::string rawKey;
-    if (!SelectedNode(text, rawKey))
+    if (!SelectedPatientItem(rawKey, "No item has been selected in the tree.",
+                             "First select a patient, then an exam to swap."))
         return;
-    if (text.isEmpty()) {
-        Tell("No item has been selected in the tree.");
-        return;
-    }
-    if (!HasDash(rawKey)) {
-        Tell("First select a patient, then an exam to swap.");
-        return;
-    }
     TreeKeyParts key;
     const bool parsed = ParsePatientTreeKey(rawKey, key);
     if (rawKey.substr(0, rawKey.find('-')) != "EXAM") {
@@ -509,7 +499,7 @@ bool CutSelectedItem()
         CutPatientID = key.patientId;
         CutExamID = 0;
         CutExamPatientID = 0;
-        Tell("The exams of patient '" + PatientName(row) + "' are now marked to be cut.");
+        Tell("The exams of patient '" + PatientNodeText(row) + "' are now marked to be cut.");
         return true;
     }
     if (!parsed || !FindRow("Exam", key.examId, row)) {
@@ -558,8 +548,8 @@ bool MovePatientExams(int32_t from, int32_t to)
     QSqlRecord toRow;
     if (!MovePatients(from, to, fromRow, toRow))
         return false;
-    if (Ask("This will move the exams from patient '" + PatientName(fromRow) + "'\nto patient '" +
-                PatientName(toRow) + "'. Press OK to confirm.",
+    if (Ask("This will move the exams from patient '" + PatientNodeText(fromRow) + "'\nto patient '" +
+                PatientNodeText(toRow) + "'. Press OK to confirm.",
             MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return false;
     PatientRecord source;
@@ -596,8 +586,8 @@ bool MoveExam(int32_t examId, int32_t from, int32_t to)
         Tell("The Exam to be copied was not found in the database.");
         return false;
     }
-    if (Ask("This will move the exam '" + ExamName(examRow) + "' from\npatient '" + PatientName(fromRow) +
-                "' to patient '" + PatientName(toRow) + "'.",
+    if (Ask("This will move the exam '" + ExamName(examRow) + "' from\npatient '" + PatientNodeText(fromRow) +
+                "' to patient '" + PatientNodeText(toRow) + "'.",
             MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return false;
     PatientRecord source;

@@ -49,11 +49,6 @@ QString DateTimeText(const QVariant& value)
     return DateFromStored(value, d) ? Q(DateText(d)) : QString();
 }
 
-QString PatientText(const QSqlRecord& row)
-{
-    return FieldText(row, "lastname") + ", " + FieldText(row, "firstname");
-}
-
 bool TreeQueryFailed(const QSqlQuery& q)
 {
     ShowDatabaseError("The patient tree could not be read.", q.lastError().text());
@@ -278,7 +273,7 @@ bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot)
     PatientTree& tree = *treeControl;
     const int32_t id = FieldId(patientRow, "id");
     const QString patientKey = Q(PatientNodeKey(id));
-    if (!tree.AddNode(RootKey, patientKey, PatientText(patientRow), "Patient"))
+    if (!tree.AddNode(RootKey, patientKey, PatientNodeText(patientRow), "Patient"))
         return false;
     if (sortRoot)
         tree.SortChildNodes(RootKey);
@@ -298,7 +293,7 @@ bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot)
         if (eye != "R" && eye != "L")
             continue;
         const QString examKey = Q(ExamNodeKey(id, examId));
-        if (!tree.AddNode(Q(EyeNodeKey(id, eye == "L")), examKey, DateTimeText(exam.value("date")), "Topog"))
+        if (!tree.AddNode(Q(EyeNodeKey(id, eye == "L")), examKey, ExamNodeText(exam), "Topog"))
             continue;
         QSqlQuery lenses(DBConnection());
         lenses.prepare("SELECT * FROM Lens WHERE ExamID = ? ORDER BY date_fitted, id");
@@ -316,6 +311,16 @@ bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot)
     if (select)
         tree.SelectNode(patientKey);
     return true;
+}
+
+QString PatientNodeText(const QSqlRecord& patientRow)
+{
+    return FieldText(patientRow, "lastname") + ", " + FieldText(patientRow, "firstname");
+}
+
+QString ExamNodeText(const QSqlRecord& examRow)
+{
+    return DateTimeText(examRow.value("date"));
 }
 
 QString LensNodeText(const QSqlRecord& lensRow)

@@ -89,6 +89,10 @@ bool FillPatientTree();
 // date. select: the patient's node is selected at the end; sortRoot: the root's children
 // are sorted after the patient's node is added.
 bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot);
+// A patient node's text from a row of table Patient: "<lastname>, <firstname>".
+QString PatientNodeText(const QSqlRecord& patientRow);
+// An exam node's text from a row of table Exam: its date-time; empty when Null or no date.
+QString ExamNodeText(const QSqlRecord& examRow);
 // A lens node's text from a row of table Lens: fitting date-time, the design, and the
 // trimmed description after a blank when the description is not Null or empty.
 QString LensNodeText(const QSqlRecord& lensRow);

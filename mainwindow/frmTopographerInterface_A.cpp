@@ -158,6 +158,17 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullp
     return l;
 }
 
+// One eye's row of a prescription grid: the eye's label, then sphere, cylinder and axis
+// under the "Sphere", "Cyl" and "Axis" heads.
+void AddRxRow(QGridLayout* grid, QWidget* parent, int row, const QString& eye, QWidget* sph, QWidget* cyl,
+              QWidget* axis)
+{
+    grid->addWidget(MakeLabel(parent, eye), row, 1);
+    grid->addWidget(sph, row, 2);
+    grid->addWidget(cyl, row, 3);
+    grid->addWidget(axis, row, 4);
+}
+
 QAction* MakeAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {},
                     bool shown = true)
 {
@@ -446,14 +457,8 @@ void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
     spxSphLt = MakeSpin(p, "spxSphLt", SpinKind::Power);
     spxCylLt = MakeSpin(p, "spxCylLt", SpinKind::Power);
     spxAxisLt = MakeSpin(p, "spxAxisLt", SpinKind::Axis);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 1);
-    grid->addWidget(spxSphRt, row, 2);
-    grid->addWidget(spxCylRt, row, 3);
-    grid->addWidget(spxAxisRt, row++, 4);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row, 1);
-    grid->addWidget(spxSphLt, row, 2);
-    grid->addWidget(spxCylLt, row, 3);
-    grid->addWidget(spxAxisLt, row++, 4);
+    AddRxRow(grid, p, row++, QStringLiteral("Right"), spxSphRt, spxCylRt, spxAxisRt);
+    AddRxRow(grid, p, row++, QStringLiteral("Left"), spxSphLt, spxCylLt, spxAxisLt);
 
     grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 2);
     grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row++, 3);
@@ -484,14 +489,8 @@ void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
     spxOcularSphLt = MakeSpin(p, "spxOcularSphLt", SpinKind::OcularPower);
     spxOcularCylLt = MakeSpin(p, "spxOcularCylLt", SpinKind::OcularPower);
     spxOcularAxisLt = MakeSpin(p, "spxOcularAxisLt", SpinKind::OcularAxis);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 1);
-    grid->addWidget(spxOcularSphRt, row, 2);
-    grid->addWidget(spxOcularCylRt, row, 3);
-    grid->addWidget(spxOcularAxisRt, row++, 4);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row, 1);
-    grid->addWidget(spxOcularSphLt, row, 2);
-    grid->addWidget(spxOcularCylLt, row, 3);
-    grid->addWidget(spxOcularAxisLt, row++, 4);
+    AddRxRow(grid, p, row++, QStringLiteral("Right"), spxOcularSphRt, spxOcularCylRt, spxOcularAxisRt);
+    AddRxRow(grid, p, row++, QStringLiteral("Left"), spxOcularSphLt, spxOcularCylLt, spxOcularAxisLt);
 
     grid->addWidget(MakeLabel(p, QStringLiteral("Notes / comments:")), row++, 0, 1, 3);
     rtbComments = new QTextEdit(p);

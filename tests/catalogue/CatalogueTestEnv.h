@@ -1,12 +1,11 @@
 #pragma once
 
 #include "FakeUi.h"
+#include "TempProgramFolder.h"
 #include "common/Preferences.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,22 +18,18 @@ class CatalogueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        m_oldHome = qgetenv("CORVIA_HOME");
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("CORVIA_HOME", Home().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_root.filePath("config").toLocal8Bit());
+        ASSERT_TRUE(m_folder.IsValid());
+        m_folder.Point();
         ResetPreferences();
     }
     void TearDown() override
     {
         ResetPreferences();
-        qputenv("CORVIA_HOME", m_oldHome);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        m_folder.Restore();
     }
 
-    QString Home() const { return m_root.filePath("home"); }
-    QString Root() const { return m_root.path(); }
+    QString Home() const { return m_folder.Home(); }
+    QString Root() const { return m_folder.Root(); }
 
     static void WriteBytes(const QString& path, const std::string& bytes)
     {
@@ -53,7 +48,5 @@ protected:
     FakeUi ui;
 
 private:
-    QTemporaryDir m_root;
-    QByteArray m_oldHome;
-    QByteArray m_oldConfig;
+    TempProgramFolder m_folder;
 };

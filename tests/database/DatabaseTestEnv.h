@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeUi.h"
+#include "TempProgramFolder.h"
 #include "catalogue/ProgramFolder.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
@@ -12,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -58,12 +58,8 @@ class DatabaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        m_oldHome = qgetenv("CORVIA_HOME");
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("CORVIA_HOME", Home().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_root.filePath("config").toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_root.filePath("config"));
+        ASSERT_TRUE(m_folder.IsValid());
+        m_folder.Point();
         ResetWorkingState();
         CurrentDatabasePath.clear();
         RecentDatabasePath.clear();
@@ -76,12 +72,11 @@ protected:
         CloseDatabase();
         SetPatientTreeSync(nullptr);
         ResetWorkingState();
-        qputenv("CORVIA_HOME", m_oldHome);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        m_folder.Restore();
     }
 
-    QString Home() const { return m_root.filePath("home"); }
-    QString Root() const { return m_root.path(); }
+    QString Home() const { return m_folder.Home(); }
+    QString Root() const { return m_folder.Root(); }
 
     // Opens the default database (its exam-file folder is made on the way) and forgets
     // the messages of the set-up.
@@ -125,7 +120,5 @@ protected:
     RecordingTree tree;
 
 private:
-    QTemporaryDir m_root;
-    QByteArray m_oldHome;
-    QByteArray m_oldConfig;
+    TempProgramFolder m_folder;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeUi.h"
+#include "TempProgramFolder.h"
 #include "catalogue/ProgramFolder.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
@@ -14,7 +15,6 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -28,12 +28,8 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        m_oldHome = qgetenv("CORVIA_HOME");
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("CORVIA_HOME", Home().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_root.filePath("config").toLocal8Bit());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_root.filePath("config"));
+        ASSERT_TRUE(m_folder.IsValid());
+        m_folder.Point();
         ResetWorkingState();
         CurrentDatabasePath.clear();
         RecentDatabasePath.clear();
@@ -48,12 +44,11 @@ protected:
         ResetWorkingState();
         CurrentDatabasePath.clear();
         frmTopographerInterface_A::SetProgramEndHook([] {});
-        qputenv("CORVIA_HOME", m_oldHome);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        m_folder.Restore();
     }
 
-    QString Home() const { return m_root.filePath("home"); }
-    QString Root() const { return m_root.path(); }
+    QString Home() const { return m_folder.Home(); }
+    QString Root() const { return m_folder.Root(); }
 
     // The settings store's "Current" value, read fresh from the file.
     static QString StoredCurrent()
@@ -82,7 +77,5 @@ protected:
     int programEnds = 0;
 
 private:
-    QTemporaryDir m_root;
-    QByteArray m_oldHome;
-    QByteArray m_oldConfig;
+    TempProgramFolder m_folder;
 };

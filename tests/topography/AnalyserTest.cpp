@@ -26,6 +26,17 @@ ExamRecord Exam(const std::string& topographer, const std::string& fileName)
     return e;
 }
 
+// A typed-keratometry exam: no file, its values as typed.
+ExamRecord TypedExam(double r0Flat, double r0Steep, double p, double flatAxis)
+{
+    ExamRecord e = Exam("Manual", "");
+    e.R0Flat = r0Flat;
+    e.R0Steep = r0Steep;
+    e.PFlat = e.PSteep = p;
+    e.FlatAxis = flatAxis;
+    return e;
+}
+
 void ExpectUnchanged(const ExamRecord& e, const ExamRecord& before)
 {
     EXPECT_EQ(e.R0Flat, before.R0Flat);
@@ -152,11 +163,7 @@ TEST_F(Analyser, BrokenOculusFilesFailWithoutAReaderMessage)
 
 TEST_F(Analyser, TypedKeratometryNeedsNoFileAndKeepsTheRecord)
 {
-    ExamRecord exam = Exam("Manual", "");
-    exam.R0Flat = 7.8;
-    exam.R0Steep = 7.6;
-    exam.PFlat = exam.PSteep = 0.75;
-    exam.FlatAxis = 10;
+    ExamRecord exam = TypedExam(7.8, 7.6, 0.75, 10);
     const ExamRecord before = exam;
     AnalyseExam(exam);
     EXPECT_TRUE(ui.messages.empty());
@@ -170,11 +177,7 @@ TEST_F(Analyser, TypedKeratometryNeedsNoFileAndKeepsTheRecord)
 TEST_F(Analyser, OrthoKFitsMeasureTheAnalysedCornea)
 {
     // Typed flat meridian 7.8 mm, p 0.75 at 0 degrees; steep 7.6 mm across it.
-    ExamRecord exam = Exam("Manual", "");
-    exam.R0Flat = 7.8;
-    exam.R0Steep = 7.6;
-    exam.PFlat = exam.PSteep = 0.75;
-    exam.FlatAxis = 0;
+    ExamRecord exam = TypedExam(7.8, 7.6, 0.75, 0);
     AnalyseExam(exam);
     ASSERT_TRUE(CorneaModel.AnalysisOK);
     // Conic sag along the flat meridian at 3 mm: (d^2 / r) / (1 + sqrt(1 - p d^2 / r^2)).

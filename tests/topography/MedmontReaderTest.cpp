@@ -40,6 +40,21 @@ int MaskCount()
     return n;
 }
 
+// 50 x 50 axial curvature and local radius grids for the mask: local radius 7.8
+// everywhere, axial curvature as `axial(j, i)` gives it.
+template <class Axial>
+void FillMaskGrids(Axial axial)
+{
+    CorneaModelState& m = CorneaModel;
+    m.AxialCurvatureGrid.Redim(49, 49);
+    m.LocalRadiusGrid.Redim(49, 49);
+    for (int j = 0; j <= 49; ++j)
+        for (int i = 0; i <= 49; ++i) {
+            m.AxialCurvatureGrid(j, i).z = axial(j, i);
+            m.LocalRadiusGrid(j, i).z = 7.8;
+        }
+}
+
 } // namespace
 
 using MedmontReader = TopographyTest;
@@ -202,16 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MedmontReader, IsolatedPointAndPointBehindAGapLeaveTheMask)
 {
-    CorneaModelState& m = CorneaModel;
-    m.AxialCurvatureGrid.Redim(49, 49);
-    m.LocalRadiusGrid.Redim(49, 49);
     // A disc of radius 10 grid steps about the centre (24.5, 24.5), local radius 7.8.
-    for (int j = 0; j <= 49; ++j)
-        for (int i = 0; i <= 49; ++i) {
-            bool in = std::pow(j - 24.5, 2) + std::pow(i - 24.5, 2) <= 100;
-            m.AxialCurvatureGrid(j, i).z = in ? 7.8 : 0;
-            m.LocalRadiusGrid(j, i).z = 7.8;
-        }
+    FillMaskGrids([](int j, int i) { return std::pow(j - 24.5, 2) + std::pow(i - 24.5, 2) <= 100 ? 7.8 : 0.0; });
+    CorneaModelState& m = CorneaModel;
     // (14, 24) sticks out alone beside (15, 24); (30, 24) is a hole with (33, 24) behind it.
     m.AxialCurvatureGrid(14, 24).z = 7.8;
     m.LocalRadiusGrid(30, 24).z = 11.5;
@@ -232,14 +240,8 @@ TEST_F(MedmontReader, IsolatedPointAndPointBehindAGapLeaveTheMask)
 
 TEST_F(MedmontReader, RadiusBandKeepsItsLimits)
 {
+    FillMaskGrids([](int, int) { return 7.8; });
     CorneaModelState& m = CorneaModel;
-    m.AxialCurvatureGrid.Redim(49, 49);
-    m.LocalRadiusGrid.Redim(49, 49);
-    for (int j = 0; j <= 49; ++j)
-        for (int i = 0; i <= 49; ++i) {
-            m.AxialCurvatureGrid(j, i).z = 7.8;
-            m.LocalRadiusGrid(j, i).z = 7.8;
-        }
     // 4 and 11 stay, 3.99 and 11.01 go.
     m.LocalRadiusGrid(20, 20).z = 4;
     m.LocalRadiusGrid(21, 30).z = 11;
