@@ -12,128 +12,40 @@ namespace analysis {
 
 namespace {
 
-// Parameters: centre of the apex's mean curvature K (3), a turn of the frame
-// as a Cayley vector w (3), k1, k2, q. With rbar = 2 / (k1 + k2) the apex is
+// Parameters: centre K of the apex's mean curvature (3), a tilt of the frame
+// as a Cayley vector (w1, w2) about e1 and e2, the apical curvature form
+// [a b; b c] across the axis, and q. With rbar = 2 / (a + c) the apex is
 // K + rbar axis, so tilting about K leaves a sphere where it is and the fit
-// need not follow a curved valley on a nearly spherical cornea.
+// need not follow a curved valley on a nearly spherical cornea. The form
+// carries the turn of the cap about its axis, which a pair of principal
+// curvatures and a spin angle could not: that angle is lost on a round cap.
 constexpr int ParameterCount = 9;
 constexpr int MinimumPoints = ParameterCount;
 constexpr int MaxIterations = 500;
 // A cap flatter than this (mean apical radius, mm) is a plane, not a cornea.
 constexpr double MaxApicalRadius = 1e4;
 constexpr double MissingMagnitude = 1e20;
+// Converged once the best step of the local model would lower the cost by
+// less than this share of it, or the RMS distance by less than about
+// 1E-12 mm: far below what the data resolve either way.
+constexpr double RelativeGainTolerance = 1e-10;
+constexpr double AbsoluteGainPerWeight = 1e-24;  // mm^2
+
+enum Index { Kx, Ky, Kz, W1, W2, A, B, C, Q };
 
 using Parameters = std::array<double, ParameterCount>;
 using Mask = std::array<bool, ParameterCount>;
-
-// Value with its derivatives by the fit parameters, for an exact Jacobian.
-struct Jet {
-    double v = 0;
-    std::array<double, ParameterCount> d{};
-    Jet() = default;
-    Jet(double value) : v(value) {}  // constants mix freely
-    static Jet Variable(double value, int index)
-    {
-        Jet j(value);
-        j.d[static_cast<std::size_t>(index)] = 1;
-        return j;
-    }
-};
-
-Jet operator+(const Jet& a, const Jet& b)
-{
-    Jet r(a.v + b.v);
-    for (std::size_t i = 0; i < r.d.size(); ++i) r.d[i] = a.d[i] + b.d[i];
-    return r;
-}
-Jet operator-(const Jet& a, const Jet& b)
-{
-    Jet r(a.v - b.v);
-    for (std::size_t i = 0; i < r.d.size(); ++i) r.d[i] = a.d[i] - b.d[i];
-    return r;
-}
-Jet operator*(const Jet& a, const Jet& b)
-{
-    Jet r(a.v * b.v);
-    for (std::size_t i = 0; i < r.d.size(); ++i) r.d[i] = a.d[i] * b.v + a.v * b.d[i];
-    return r;
-}
-Jet operator/(const Jet& a, const Jet& b)
-{
-    Jet r(a.v / b.v);
-    for (std::size_t i = 0; i < r.d.size(); ++i) r.d[i] = (a.d[i] - r.v * b.d[i]) / b.v;
-    return r;
-}
-Jet sqrt(const Jet& a)
-{
-    Jet r(std::sqrt(a.v));
-    for (std::size_t i = 0; i < r.d.size(); ++i) r.d[i] = a.d[i] / (2 * r.v);
-    return r;
-}
-using std::sqrt;
-
-template <class T>
-using Mat3 = std::array<std::array<T, 3>, 3>;
+using Square = Eigen::Matrix<double, ParameterCount, ParameterCount>;
+using Column = Eigen::Matrix<double, ParameterCount, 1>;
 
 // Rotation of the Cayley vector w: I + 2 / (1 + g.g) ([g]x + [g]x^2), g = w / 2.
-template <class T>
-Mat3<T> Cayley(const T& wx, const T& wy, const T& wz)
+Eigen::Matrix3d Cayley(double wx, double wy, double wz)
 {
-    const T gx = wx * T(0.5), gy = wy * T(0.5), gz = wz * T(0.5);
-    const T f = T(2.0) / (T(1.0) + gx * gx + gy * gy + gz * gz);
-    const Mat3<T> g = {{{T(0.0), T(0.0) - gz, gy}, {gz, T(0.0), T(0.0) - gx}, {T(0.0) - gy, gx, T(0.0)}}};
-    Mat3<T> r;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            T g2 = T(0.0);
-            for (int k = 0; k < 3; ++k) g2 = g2 + g[i][k] * g[k][j];
-            r[i][j] = T(i == j ? 1.0 : 0.0) + f * (g[i][j] + g2);
-        }
-    return r;
-}
-
-// The cap's frame (columns e1, e2, axis) and apex for parameters t, shared
-// by every point of one evaluation.
-template <class T>
-struct Placed {
-    Mat3<T> Frame;
-    std::array<T, 3> Apex;
-    T K1, K2, Q;
-};
-
-template <class T>
-Placed<T> Place(const std::array<T, ParameterCount>& t, const Eigen::Matrix3d& base)
-{
-    const Mat3<T> c = Cayley(t[3], t[4], t[5]);
-    Placed<T> p;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) {
-            T sum = T(0.0);
-            for (std::size_t k = 0; k < 3; ++k)
-                sum = sum + T(base(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k))) * c[k][j];
-            p.Frame[i][j] = sum;
-        }
-    p.K1 = t[6];
-    p.K2 = t[7];
-    p.Q = t[8];
-    const T rbar = T(2.0) / (p.K1 + p.K2);
-    for (std::size_t i = 0; i < 3; ++i) p.Apex[i] = t[i] + rbar * p.Frame[i][2];
-    return p;
-}
-
-template <class T>
-T Residual(const Placed<T>& cap, const Eigen::Vector3d& point)
-{
-    std::array<T, 3> d;
-    for (std::size_t i = 0; i < 3; ++i) d[i] = T(point(static_cast<Eigen::Index>(i))) - cap.Apex[i];
-    std::array<T, 3> l;
-    for (std::size_t j = 0; j < 3; ++j)
-        l[j] = cap.Frame[0][j] * d[0] + cap.Frame[1][j] * d[1] + cap.Frame[2][j] * d[2];
-    const T s = T(0.0) - l[2];  // depth below the apex
-    const T f = cap.K1 * l[0] * l[0] + cap.K2 * l[1] * l[1] + cap.Q * s * s - T(2.0) * s;
-    const T gx = T(2.0) * cap.K1 * l[0], gy = T(2.0) * cap.K2 * l[1], gz = T(2.0) - T(2.0) * cap.Q * s;
-    // The gradient vanishes only at the ellipsoid's centre; keep it off zero.
-    return f / sqrt(gx * gx + gy * gy + gz * gz + T(1e-24));
+    const Eigen::Vector3d g(0.5 * wx, 0.5 * wy, 0.5 * wz);
+    Eigen::Matrix3d cross;
+    cross << 0, -g.z(), g.y(), g.z(), 0, -g.x(), -g.y(), g.x(), 0;
+    const double f = 2 / (1 + g.squaredNorm());
+    return Eigen::Matrix3d::Identity() + f * (cross + cross * cross);
 }
 
 struct State {
@@ -141,57 +53,100 @@ struct State {
     Eigen::Matrix3d Base = Eigen::Matrix3d::Identity();
 };
 
-Eigen::Matrix3d FrameOf(const State& s)
-{
-    const Mat3<double> c = Cayley(s.Theta[3], s.Theta[4], s.Theta[5]);
-    Eigen::Matrix3d m;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m(i, j) = c[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-    return s.Base * m;
-}
+Eigen::Matrix3d FrameOf(const State& s) { return s.Base * Cayley(s.Theta[W1], s.Theta[W2], 0); }
 
-// Folds the turn into the base frame so the Cayley vector stays small.
+// Folds the tilt into the base frame, so the Jacobian is always taken at
+// w = 0 and the Cayley vector stays small.
 void Rebase(State& s)
 {
     s.Base = FrameOf(s);
-    s.Theta[3] = s.Theta[4] = s.Theta[5] = 0;
+    s.Theta[W1] = s.Theta[W2] = 0;
 }
 
-State ToState(const EllipsoidCap& cap)
+double MeanRadius(const Parameters& t) { return 2 / (t[A] + t[C]); }
+
+// The cap of one evaluation, shared by every point.
+struct Placed {
+    Eigen::Matrix3d Frame;  // columns e1, e2, axis
+    Eigen::Vector3d K;
+    double Rbar, A, B, C, Q;
+};
+
+Placed Place(const State& s)
 {
-    State s;
-    s.Base = cap.Frame;
-    const double rbar = 2 / (cap.K1 + cap.K2);
-    const Eigen::Vector3d k = cap.Apex - rbar * cap.Axis();
-    s.Theta = {k.x(), k.y(), k.z(), 0, 0, 0, cap.K1, cap.K2, cap.Q};
-    return s;
+    return {FrameOf(s), Eigen::Vector3d(s.Theta[Kx], s.Theta[Ky], s.Theta[Kz]), MeanRadius(s.Theta),
+            s.Theta[A], s.Theta[B], s.Theta[C], s.Theta[Q]};
 }
 
-EllipsoidCap FromState(const State& s)
+// Signed distance, to first order, of a point from the cap f = 0, with
+// f = a x^2 + 2 b x y + c y^2 + q s^2 - 2 s in the cap's frame (s the depth
+// below the apex); m is the point in the frame about K.
+struct PointFit {
+    double X, Y, S;
+    double Gx, Gy, Gz, InvG;
+    double R;
+};
+
+inline PointFit Evaluate(const Placed& cap, const Eigen::Vector3d& m)
 {
-    EllipsoidCap cap;
-    // Re-orthonormalise so rounding never leaves an axis component beyond 1.
-    const Eigen::Matrix3d frame = FrameOf(s);
-    Eigen::JacobiSVD<Eigen::Matrix3d> svd(frame, Eigen::ComputeFullU | Eigen::ComputeFullV);
-    cap.Frame = svd.matrixU() * svd.matrixV().transpose();
-    cap.Frame = cap.Frame.cwiseMax(-1.0).cwiseMin(1.0);
-    cap.K1 = s.Theta[6];
-    cap.K2 = s.Theta[7];
-    cap.Q = s.Theta[8];
-    const double rbar = 2 / (cap.K1 + cap.K2);
-    cap.Apex = Eigen::Vector3d(s.Theta[0], s.Theta[1], s.Theta[2]) + rbar * frame.col(2);
-    return cap;
+    PointFit p;
+    p.X = m.x();
+    p.Y = m.y();
+    p.S = cap.Rbar - m.z();
+    const double f = cap.A * p.X * p.X + 2 * cap.B * p.X * p.Y + cap.C * p.Y * p.Y + cap.Q * p.S * p.S - 2 * p.S;
+    p.Gx = 2 * (cap.A * p.X + cap.B * p.Y);
+    p.Gy = 2 * (cap.B * p.X + cap.C * p.Y);
+    p.Gz = 2 - 2 * cap.Q * p.S;
+    // The gradient vanishes only at the ellipsoid's centre; keep it off zero.
+    p.InvG = 1 / std::sqrt(p.Gx * p.Gx + p.Gy * p.Gy + p.Gz * p.Gz + 1e-24);
+    p.R = f * p.InvG;
+    return p;
 }
 
 double Cost(const std::vector<WeightedPoint>& points, const State& s)
 {
-    const Placed<double> cap = Place(s.Theta, s.Base);
+    const Placed cap = Place(s);
+    const Eigen::Matrix3d toFrame = cap.Frame.transpose();
     double cost = 0;
     for (const WeightedPoint& wp : points) {
-        const double r = Residual(cap, wp.Position);
+        const double r = Evaluate(cap, toFrame * (wp.Position - cap.K)).R;
         cost += wp.Weight * r * r;
     }
     return cost;
+}
+
+// The normal equations J^T W J and J^T W r, point by point, at w = 0 (the
+// state is rebased). Only the lower triangle of `normal` is filled.
+void Accumulate(const std::vector<WeightedPoint>& points, const State& s, Square& normal, Column& gradient)
+{
+    const Placed cap = Place(s);
+    const Eigen::Matrix3d toFrame = cap.Frame.transpose();
+    const double halfRbar2 = 0.5 * cap.Rbar * cap.Rbar;
+    normal.setZero();
+    gradient.setZero();
+    Column j;
+    for (const WeightedPoint& wp : points) {
+        const Eigen::Vector3d m = toFrame * (wp.Position - cap.K);
+        const PointFit p = Evaluate(cap, m);
+        const double ri = p.R * p.InvG;
+        // By the frame coordinates x, y and z = -s.
+        const Eigen::Vector3d u((p.Gx - ri * (2 * cap.A * p.Gx + 2 * cap.B * p.Gy)) * p.InvG,
+                                (p.Gy - ri * (2 * cap.B * p.Gx + 2 * cap.C * p.Gy)) * p.InvG,
+                                p.Gz * (1 - 2 * cap.Q * ri) * p.InvG);
+        // x, y, z = frame^T (point - K) - rbar e3; the tilt turns m about e1, e2.
+        j.head<3>() = -(cap.Frame * u);
+        j(W1) = u.y() * m.z() - u.z() * m.y();
+        j(W2) = u.z() * m.x() - u.x() * m.z();
+        // rbar = 2 / (a + c) moves the apex along the axis.
+        const double viaRbar = u.z() * halfRbar2;
+        j(A) = (p.X * p.X - 2 * ri * p.Gx * p.X) * p.InvG + viaRbar;
+        j(B) = (2 * p.X * p.Y - 2 * ri * (p.Gx * p.Y + p.Gy * p.X)) * p.InvG;
+        j(C) = (p.Y * p.Y - 2 * ri * p.Gy * p.Y) * p.InvG + viaRbar;
+        j(Q) = (p.S * p.S + 2 * ri * p.Gz * p.S) * p.InvG;
+        normal.selfadjointView<Eigen::Lower>().rankUpdate(j, wp.Weight);
+        gradient.noalias() += (wp.Weight * p.R) * j;
+    }
+    normal.triangularView<Eigen::StrictlyUpper>() = normal.transpose();
 }
 
 bool AllFinite(const Parameters& t)
@@ -201,7 +156,7 @@ bool AllFinite(const Parameters& t)
 
 bool Runaway(const Parameters& t)
 {
-    return !(std::fabs(t[6] + t[7]) > 2 / MaxApicalRadius);
+    return !(std::fabs(t[A] + t[C]) > 2 / MaxApicalRadius);
 }
 
 struct Descent {
@@ -211,65 +166,58 @@ struct Descent {
 };
 
 // Levenberg-Marquardt on the parameters marked active; the others stay fixed.
-Descent Minimise(const std::vector<WeightedPoint>& points, State& state, const Mask& active)
+Descent Minimise(const std::vector<WeightedPoint>& points, double weightSum, State& state, const Mask& active)
 {
     Descent d;
     d.Cost = Cost(points, state);
     double lambda = 1e-3;
-    const auto m = static_cast<Eigen::Index>(points.size());
-    Eigen::MatrixXd jacobian(m, ParameterCount);
-    Eigen::VectorXd residuals(m);
-    using Square = Eigen::Matrix<double, ParameterCount, ParameterCount>;
-    using Column = Eigen::Matrix<double, ParameterCount, 1>;
+    Square normal, damped;
+    Column gradient;
 
     for (; d.Iterations < MaxIterations && !d.Converged; ++d.Iterations) {
         if (!std::isfinite(d.Cost)) break;
-        if (d.Cost <= 1e-30 * static_cast<double>(points.size())) {
+        Accumulate(points, state, normal, gradient);
+        if (!normal.allFinite() || !gradient.allFinite()) break;
+        // Directions the data do not fix (the tilt of a sphere) get no step:
+        // damping them only lets the fit creep along them for ever.
+        const double floor = 1e-12 * std::max(normal.diagonal().maxCoeff(), 1e-300);
+        Mask use = active;
+        for (int k = 0; k < ParameterCount; ++k)
+            if (!(normal(k, k) > floor)) use[static_cast<std::size_t>(k)] = false;
+        for (int k = 0; k < ParameterCount; ++k)
+            if (!use[static_cast<std::size_t>(k)]) {
+                normal.row(k).setZero();
+                normal.col(k).setZero();
+                normal(k, k) = 1;
+                gradient(k) = 0;
+            }
+
+        // The Gauss-Newton step's gain, g^T N^-1 g, bounds what any step can win.
+        damped = normal;
+        damped.diagonal().array() += floor;
+        const double bestGain = gradient.dot(damped.ldlt().solve(gradient));
+        if (std::isfinite(bestGain) &&
+            bestGain <= RelativeGainTolerance * d.Cost + AbsoluteGainPerWeight * weightSum) {
             d.Converged = true;
             break;
         }
-        std::array<Jet, ParameterCount> jets;
-        for (int k = 0; k < ParameterCount; ++k)
-            jets[static_cast<std::size_t>(k)] = Jet::Variable(state.Theta[static_cast<std::size_t>(k)], k);
-        const Placed<Jet> cap = Place(jets, state.Base);
-        for (Eigen::Index i = 0; i < m; ++i) {
-            const WeightedPoint& wp = points[static_cast<std::size_t>(i)];
-            const double sw = std::sqrt(wp.Weight);
-            const Jet r = Residual(cap, wp.Position);
-            residuals(i) = sw * r.v;
-            for (int k = 0; k < ParameterCount; ++k)
-                jacobian(i, k) = active[static_cast<std::size_t>(k)] ? sw * r.d[static_cast<std::size_t>(k)] : 0.0;
-        }
-        const Square normal = jacobian.transpose() * jacobian;
-        const Column gradient = jacobian.transpose() * residuals;
-        if (!normal.allFinite() || !gradient.allFinite()) break;
-        // Directions the data do not fix (the spin of a round cap, the tilt of
-        // a sphere) get a floor of damping so they stay where they are.
-        const double floor = 1e-12 * std::max(normal.diagonal().maxCoeff(), 1e-300);
 
         bool stepped = false;
         while (!stepped && lambda < 1e16) {
-            Square damped = normal;
+            damped = normal;
             for (int k = 0; k < ParameterCount; ++k)
-                damped(k, k) = active[static_cast<std::size_t>(k)]
-                                   ? normal(k, k) + lambda * std::max(normal(k, k), floor) + floor
-                                   : 1.0;
+                if (use[static_cast<std::size_t>(k)]) damped(k, k) += lambda * normal(k, k) + floor;
             const Column step = damped.ldlt().solve(-gradient);
             State trial = state;
             for (int k = 0; k < ParameterCount; ++k) trial.Theta[static_cast<std::size_t>(k)] += step(k);
             const double trialCost =
                 step.allFinite() && AllFinite(trial.Theta) && !Runaway(trial.Theta) ? Cost(points, trial) : HUGE_VAL;
             if (std::isfinite(trialCost) && trialCost <= d.Cost) {
-                double scale = 0;
-                for (double v : trial.Theta) scale += v * v;
-                const bool tinyStep = step.norm() <= 1e-12 * (std::sqrt(scale) + 1e-12);
-                const bool flatCost = d.Cost - trialCost <= 1e-15 * d.Cost;
                 state = trial;
                 Rebase(state);
                 d.Cost = trialCost;
                 lambda = std::max(lambda / 3, 1e-12);
                 stepped = true;
-                if (tinyStep || flatCost) d.Converged = true;
             } else {
                 lambda *= 4;
             }
@@ -278,6 +226,38 @@ Descent Minimise(const std::vector<WeightedPoint>& points, State& state, const M
     }
     if (Runaway(state.Theta)) d.Converged = false;
     return d;
+}
+
+State ToState(const EllipsoidCap& cap)
+{
+    State s;
+    s.Base = cap.Frame;
+    const double rbar = 2 / (cap.K1 + cap.K2);
+    const Eigen::Vector3d k = cap.Apex - rbar * cap.Axis();
+    s.Theta = {k.x(), k.y(), k.z(), 0, 0, cap.K1, 0, cap.K2, cap.Q};
+    return s;
+}
+
+EllipsoidCap FromState(const State& s)
+{
+    EllipsoidCap cap;
+    const Eigen::Matrix3d frame = FrameOf(s);
+    // Principal meridians of the form [a b; b c]: turn e1, e2 by phi.
+    const double a = s.Theta[A], b = s.Theta[B], c = s.Theta[C];
+    const double phi = 0.5 * std::atan2(2 * b, a - c);
+    const double cs = std::cos(phi), sn = std::sin(phi);
+    Eigen::Matrix3d principal = frame;
+    principal.col(0) = cs * frame.col(0) + sn * frame.col(1);
+    principal.col(1) = -sn * frame.col(0) + cs * frame.col(1);
+    // Re-orthonormalise so rounding never leaves an axis component beyond 1.
+    Eigen::JacobiSVD<Eigen::Matrix3d> svd(principal, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    cap.Frame = svd.matrixU() * svd.matrixV().transpose();
+    cap.Frame = cap.Frame.cwiseMax(-1.0).cwiseMin(1.0);
+    cap.K1 = a * cs * cs + 2 * b * cs * sn + c * sn * sn;
+    cap.K2 = a * sn * sn - 2 * b * cs * sn + c * cs * cs;
+    cap.Q = s.Theta[Q];
+    cap.Apex = Eigen::Vector3d(s.Theta[Kx], s.Theta[Ky], s.Theta[Kz]) + MeanRadius(s.Theta) * frame.col(2);
+    return cap;
 }
 
 }  // namespace
@@ -353,14 +333,15 @@ EllipsoidFitResult FitEllipsoidCap(const std::vector<WeightedPoint>& points)
         result.Status = FitStatus::NotConverged;
         return result;
     }
-    // First with the axis held (the cap may still spin about it), then free.
-    const Descent held = Minimise(points, state, {true, true, true, false, false, true, true, true, true});
-    const Descent free = Minimise(points, state, {true, true, true, true, true, true, true, true, true});
+    double weightSum = 0;
+    for (const WeightedPoint& wp : points) weightSum += wp.Weight;
+    // First with the axis held (the cap may still turn about it), then free.
+    const Descent held =
+        Minimise(points, weightSum, state, {true, true, true, false, false, true, true, true, true});
+    const Descent free = Minimise(points, weightSum, state, {true, true, true, true, true, true, true, true, true});
 
     result.Iterations = held.Iterations + free.Iterations;
     result.Cap = FromState(state);
-    double weightSum = 0;
-    for (const WeightedPoint& wp : points) weightSum += wp.Weight;
     result.RmsDistance = std::sqrt(free.Cost / weightSum);
     const EllipsoidCap& cap = result.Cap;
     if (!free.Converged || !AllFinite(state.Theta) || !std::isfinite(result.RmsDistance) ||

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace analysis {
 
@@ -32,9 +33,70 @@ void Locate(double value, double origin, double step, int intervals, int& k, dou
     t = u - k;
 }
 
+// Symmetric matrix of bandwidth W, the lower band stored by rows: row i holds
+// columns i - W .. i. The spline's normal matrix couples only coefficients
+// within three rows of the knot grid, so a dense matrix wastes both the memory
+// and the factorisation.
+class BandMatrix {
+public:
+    BandMatrix(int n, int w) : N(n), W(w), Band(static_cast<std::size_t>(n) * static_cast<std::size_t>(w + 1), 0.0) {}
+    int Size() const { return N; }
+    // i >= j and i - j <= W.
+    double& At(int i, int j) { return Band[Offset(i, j)]; }
+    double At(int i, int j) const { return Band[Offset(i, j)]; }
+    // Lower Cholesky factor in place; false when a pivot is not positive.
+    bool Factorise()
+    {
+        for (int j = 0; j < N; ++j) {
+            const int first = std::max(0, j - W);
+            double d = At(j, j);
+            for (int k = first; k < j; ++k) d -= At(j, k) * At(j, k);
+            if (!(d > 0) || !std::isfinite(d)) return false;
+            const double pivot = std::sqrt(d);
+            At(j, j) = pivot;
+            const int last = std::min(N - 1, j + W);
+            for (int i = j + 1; i <= last; ++i) {
+                double v = At(i, j);
+                for (int k = std::max(first, i - W); k < j; ++k) v -= At(i, k) * At(j, k);
+                At(i, j) = v / pivot;
+            }
+        }
+        return true;
+    }
+    // Solves L L^T x = b with the factor.
+    Eigen::VectorXd Solve(Eigen::VectorXd b) const
+    {
+        for (int i = 0; i < N; ++i) {
+            double v = b(i);
+            for (int k = std::max(0, i - W); k < i; ++k) v -= At(i, k) * b(k);
+            b(i) = v / At(i, i);
+        }
+        for (int i = N - 1; i >= 0; --i) {
+            double v = b(i);
+            for (int k = i + 1; k <= std::min(N - 1, i + W); ++k) v -= At(k, i) * b(k);
+            b(i) = v / At(i, i);
+        }
+        return b;
+    }
+    Eigen::MatrixXd Dense() const
+    {
+        Eigen::MatrixXd m = Eigen::MatrixXd::Zero(N, N);
+        for (int i = 0; i < N; ++i)
+            for (int j = std::max(0, i - W); j <= i; ++j) m(i, j) = m(j, i) = At(i, j);
+        return m;
+    }
+
+private:
+    int N, W;
+    std::vector<double> Band;
+    std::size_t Offset(int i, int j) const
+    {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(W + 1) + static_cast<std::size_t>(j - i + W);
+    }
+};
+
 // Adds weight * sum over lines of (difference of given order)^2 along one axis.
-void AddDifferencePenalty(Eigen::MatrixXd& normal, int cx, int cy, bool alongX, int order,
-                          double weight)
+void AddDifferencePenalty(BandMatrix& normal, int cx, int cy, bool alongX, int order, double weight)
 {
     static const std::array<std::array<double, 4>, 4> stencils = {
         {{1, 0, 0, 0}, {-1, 1, 0, 0}, {1, -2, 1, 0}, {-1, 3, -3, 1}}};
@@ -50,8 +112,9 @@ void AddDifferencePenalty(Eigen::MatrixXd& normal, int cx, int cy, bool alongX, 
             }
             for (int a = 0; a <= order; ++a)
                 for (int b = 0; b <= order; ++b)
-                    normal(idx[static_cast<std::size_t>(a)], idx[static_cast<std::size_t>(b)]) +=
-                        weight * s[static_cast<std::size_t>(a)] * s[static_cast<std::size_t>(b)];
+                    if (idx[static_cast<std::size_t>(a)] >= idx[static_cast<std::size_t>(b)])
+                        normal.At(idx[static_cast<std::size_t>(a)], idx[static_cast<std::size_t>(b)]) +=
+                            weight * s[static_cast<std::size_t>(a)] * s[static_cast<std::size_t>(b)];
         }
     }
 }
@@ -109,7 +172,8 @@ void SurfaceSpline::Fit(const std::vector<ScatteredPoint>& points)
     const int cx = nx + 3, cy = ny + 3;
     const double hx = (xMax - xMin) / nx, hy = (yMax - yMin) / ny;
 
-    Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(cx * cy, cx * cy);
+    // A point touches coefficients up to three rows and three columns apart.
+    BandMatrix normal(cx * cy, 3 * cx + 3);
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(cx * cy);
     for (const ScatteredPoint& p : points) {
         int kx, ky;
@@ -127,16 +191,26 @@ void SurfaceSpline::Fit(const std::vector<ScatteredPoint>& points)
             }
         for (std::size_t r = 0; r < 16; ++r) {
             rhs(idx[r]) += val[r] * p.Z;
-            for (std::size_t c = 0; c < 16; ++c) normal(idx[r], idx[c]) += val[r] * val[c];
+            for (std::size_t c = 0; c < 16; ++c)
+                if (idx[r] >= idx[c]) normal.At(idx[r], idx[c]) += val[r] * val[c];
         }
     }
-    const double scale = std::max(normal.trace() / (cx * cy), 1e-12);
+    double trace = 0;
+    for (int i = 0; i < normal.Size(); ++i) trace += normal.At(i, i);
+    const double scale = std::max(trace / (cx * cy), 1e-12);
     AddDifferencePenalty(normal, cx, cy, true, 3, GapPenalty * scale);
     AddDifferencePenalty(normal, cx, cy, false, 3, GapPenalty * scale);
     AddDifferencePenalty(normal, cx, cy, true, 1, LevelPenalty * scale);
     AddDifferencePenalty(normal, cx, cy, false, 1, LevelPenalty * scale);
 
-    Eigen::VectorXd solution = normal.ldlt().solve(rhs);
+    // Positive definite whenever a point pins the level; otherwise (or on
+    // rounding trouble) the pivoting factorisation of the whole matrix.
+    Eigen::VectorXd solution;
+    BandMatrix factor = normal;
+    if (factor.Factorise())
+        solution = factor.Solve(rhs);
+    else
+        solution = normal.Dense().ldlt().solve(rhs);
     if (!solution.allFinite()) {
         // Fall back to the mean level rather than leave a broken surface.
         double mean = 0;

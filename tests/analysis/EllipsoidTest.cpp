@@ -161,6 +161,41 @@ TEST(Ellipsoid, TiltedAstigmaticCapIsRecovered)
     EXPECT_NEAR(std::fabs(along), 1.0, 1e-9);
 }
 
+TEST(Ellipsoid, NearlyRoundCapConverges)
+{
+    // Radii 10 microns apart: the turn of the cap about its axis is barely fixed by the
+    // data, and the fit must still settle on the principal meridians rather than creep
+    // towards them until it gives up.
+    for (double flatDegrees : {40.0, 100.0}) {
+        const double k1 = 1 / 7.80001, k2 = 1 / 7.8, q = 0.75 / 7.8;
+        const Eigen::Matrix3d turn =
+            (Eigen::AngleAxisd(3 * Degree, Eigen::Vector3d(std::cos(250 * Degree), std::sin(250 * Degree), 0)) *
+             Eigen::AngleAxisd(flatDegrees * Degree, Eigen::Vector3d::UnitZ()))
+                .toRotationMatrix();
+        const Eigen::Vector3d apex(0.1, 0.2, -0.05);
+        Sample s;
+        for (int ring = 0; ring <= 50; ++ring)
+            for (int m = 0; m < 100; ++m) {
+                const double x = 0.1 * ring * std::cos(m * 3.6 * Degree), y = 0.1 * ring * std::sin(m * 3.6 * Degree);
+                const double depth = (1 - std::sqrt(1 - q * (k1 * x * x + k2 * y * y))) / q;
+                const Eigen::Vector3d p = apex + turn * Eigen::Vector3d(x, y, -depth);
+                s.Points.push_back({p.x(), p.y(), p.z()});
+                s.Weights.push_back(400);
+            }
+        std::array<double, 27> e{};
+        ASSERT_LE(Fit(s, e), 0) << flatDegrees;
+        EXPECT_NEAR(e[0], 7.80001, 1e-7) << flatDegrees;
+        EXPECT_NEAR(e[1], 7.8, 1e-7) << flatDegrees;
+        EXPECT_NEAR(e[8], 1 / q, 1e-6) << flatDegrees;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(e[static_cast<std::size_t>(11 + 3 * k)], turn(k, 2), 1e-7) << flatDegrees;
+            EXPECT_NEAR(e[static_cast<std::size_t>(21 + k)], apex(k), 1e-7) << flatDegrees;
+        }
+        const double along = e[9] * turn(0, 0) + e[12] * turn(1, 0) + e[15] * turn(2, 0);
+        EXPECT_NEAR(std::fabs(along), 1.0, 1e-6) << flatDegrees;
+    }
+}
+
 TEST(Ellipsoid, AstigmaticCorneaKeepsAnUprightAxis)
 {
     // A toric cornea (biconic r 7.6 and 7.9, p 0.8) is symmetric in x and in
