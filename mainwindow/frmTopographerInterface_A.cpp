@@ -672,13 +672,18 @@ void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, con
     ShownExam = exams(examNumber);
     if (!message.empty())
         Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
+    // The exam page takes the place of the others; the patient page must not stay in view
+    // with an earlier patient's fields, where Update would store them into this patient.
+    ShowOnlyPage(nullptr);
     lblTopBar->setText(Q(TopBarText(2)));
     lblTopBar->setVisible(true);
 }
 
 void frmTopographerInterface_A::ShowLensPage()
 {
-    // The lens page (fluorescein view, summary and sim K) comes with its own window part.
+    // The lens page (fluorescein view, summary and sim K) comes with its own window part;
+    // like it, this takes the other pages out of view.
+    ShowOnlyPage(nullptr);
 }
 
 // ---- Tree ----

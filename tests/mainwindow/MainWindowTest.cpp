@@ -493,6 +493,7 @@ protected:
         annaRigid = rigidLensId;
         annaSoft = softLensId;
         carl = AddPatient("Carl", "Dahl", "MANUAL", "130101");
+        carlRigid = rigidLensId;
         CloseDatabase();
         Start();
         window.show();
@@ -506,6 +507,7 @@ protected:
     PatientRecord carl;
     int32_t annaRigid = 0;
     int32_t annaSoft = 0;
+    int32_t carlRigid = 0;
     RecordingLauncher launcher;
 };
 
@@ -571,6 +573,20 @@ TEST_F(TreeTest, RigidLensNodeFillsTheLensLinesAndTheTopBar)
     EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11 | Velora / 01-Mar-11");
     EXPECT_EQ(window.ShownLens.id, annaRigid);
     EXPECT_FALSE(window.mnuCutSelectedData->isEnabled());
+}
+
+TEST_F(TreeTest, ExamAndRigidLensClicksTakeTheEarlierPatientsPageOutOfView)
+{
+    for (const std::string& key : {ExamKey(carl), LensNodeKey(carl.id, carl.LeftExams(1).id, carlRigid)}) {
+        Click(PatientNodeKey(anna.id));
+        ASSERT_TRUE(window.picPatient->isVisible());
+        Click(key);
+        EXPECT_EQ(CurrentPatient.id, carl.id) << key;
+        // Anna's fields are still on the page, so it must not be where Carl's Update is made.
+        EXPECT_EQ(window.txtPxLastName->text(), "Berg") << key;
+        EXPECT_FALSE(window.picPatient->isVisible()) << key;
+        EXPECT_FALSE(window.picTitle->isVisible()) << key;
+    }
 }
 
 TEST_F(TreeTest, SoftLensNodeShowsThePatientPageAndOpensTheSoftLensWindowLeavingTheFrame)
