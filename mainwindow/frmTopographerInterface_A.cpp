@@ -700,6 +700,10 @@ void frmTopographerInterface_A::trePatient_NodeClick()
             cmdSavePxDetails_Click();
             if (!clicked.isEmpty())
                 trePatient->SelectNode(clicked);
+        } else {
+            // Dropped: an exam or lens click does not refill the page, and a later Yes must
+            // not store these fields into the patient loaded below.
+            SetUpdateEnabled(false);
         }
     }
     BusyPointer busy;

@@ -648,6 +648,25 @@ TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShown
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(TreeTest, AnsweringNoDropsTheChangesSoALaterYesCannotStoreThemIntoAnotherPatient)
+{
+    Click(PatientNodeKey(anna.id));
+    window.txtPxLastName->setText("Dropped");
+    ui.answers = {MsgAnswer::No};
+    Click(ExamKey(carl)); // loads Carl; the page still holds Anna's edited fields
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::Yes};
+    Click(PatientNodeKey(anna.id));
+    EXPECT_TRUE(ui.messages.empty());
+    for (const PatientRecord& p : {anna, carl}) {
+        PatientRecord stored;
+        stored.id = p.id;
+        ASSERT_TRUE(LoadPatient(stored));
+        EXPECT_EQ(stored.LastName, p.LastName);
+    }
+}
+
 TEST_F(TreeTest, DeleteKeyInTheTreeRunsDeleteSelectedItem)
 {
     Click(PatientNodeKey(anna.id));
