@@ -9,6 +9,7 @@
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/TreeNodeClick.h"
+#include "engine/ReferenceLenses.h"
 #include "mainwindow/CurrentFileRules.h"
 #include "mainwindow/ProgramStartUp.h"
 #include "mainwindow/TopBar.h"
@@ -815,6 +816,8 @@ void frmTopographerInterface_A::OnActivate()
 {
     if (EditorReturnPending) {
         EditorReturnPending = false;
+        // The editor may have changed the lens: its reference lenses are built afresh.
+        ReferenceLensSet.Lens1Set = false;
         // The lens page's redraw after an editor comes with the lens page.
     }
     if (FitReturnPending) {

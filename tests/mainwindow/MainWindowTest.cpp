@@ -2,6 +2,7 @@
 #include "database/LensStore.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
+#include "engine/ReferenceLenses.h"
 #include "mainwindow/WindowLauncher.h"
 #include "spinex1/Spinex1.h"
 
@@ -770,4 +771,21 @@ TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPa
     EXPECT_FALSE(window.picPatient->isHidden());
     EXPECT_EQ(window.txtPxLastName->text(), "Berg");
     EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+}
+
+TEST_F(WindowTest, ComingBackFromALensEditorClearsTheReferenceLensesOnce)
+{
+    Start();
+    QEvent activation(QEvent::ActivationChange);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ReferenceLensSet.Lens1Set = true;
+    QApplication::sendEvent(&window, &activation); // no editor was open
+    EXPECT_TRUE(ReferenceLensSet.Lens1Set);
+    window.EditorReturnPending = true;
+    QApplication::sendEvent(&window, &activation);
+    EXPECT_FALSE(window.EditorReturnPending);
+    EXPECT_FALSE(ReferenceLensSet.Lens1Set);
+    ReferenceLensSet.Lens1Set = false;
 }
