@@ -9,6 +9,7 @@
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/TreeNodeClick.h"
+#include "engine/ReferenceLenses.h"
 #include "mainwindow/CurrentFileRules.h"
 #include "mainwindow/ProgramStartUp.h"
 #include "mainwindow/TopBar.h"
@@ -672,13 +673,18 @@ void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, con
     ShownExam = exams(examNumber);
     if (!message.empty())
         Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
+    // The exam page takes the place of the others; the patient page must not stay in view
+    // with an earlier patient's fields, where Update would store them into this patient.
+    ShowOnlyPage(nullptr);
     lblTopBar->setText(Q(TopBarText(2)));
     lblTopBar->setVisible(true);
 }
 
 void frmTopographerInterface_A::ShowLensPage()
 {
-    // The lens page (fluorescein view, summary and sim K) comes with its own window part.
+    // The lens page (fluorescein view, summary and sim K) comes with its own window part;
+    // like it, this takes the other pages out of view.
+    ShowOnlyPage(nullptr);
 }
 
 // ---- Tree ----
@@ -695,6 +701,10 @@ void frmTopographerInterface_A::trePatient_NodeClick()
             cmdSavePxDetails_Click();
             if (!clicked.isEmpty())
                 trePatient->SelectNode(clicked);
+        } else {
+            // Dropped: an exam or lens click does not refill the page, and a later Yes must
+            // not store these fields into the patient loaded below.
+            SetUpdateEnabled(false);
         }
     }
     BusyPointer busy;
@@ -806,6 +816,8 @@ void frmTopographerInterface_A::OnActivate()
 {
     if (EditorReturnPending) {
         EditorReturnPending = false;
+        // The editor may have changed the lens: its reference lenses are built afresh.
+        ReferenceLensSet.Lens1Set = false;
         // The lens page's redraw after an editor comes with the lens page.
     }
     if (FitReturnPending) {

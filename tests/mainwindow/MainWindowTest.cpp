@@ -2,6 +2,7 @@
 #include "database/LensStore.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
+#include "engine/ReferenceLenses.h"
 #include "mainwindow/WindowLauncher.h"
 #include "spinex1/Spinex1.h"
 
@@ -493,6 +494,7 @@ protected:
         annaRigid = rigidLensId;
         annaSoft = softLensId;
         carl = AddPatient("Carl", "Dahl", "MANUAL", "130101");
+        carlRigid = rigidLensId;
         CloseDatabase();
         Start();
         window.show();
@@ -506,6 +508,7 @@ protected:
     PatientRecord carl;
     int32_t annaRigid = 0;
     int32_t annaSoft = 0;
+    int32_t carlRigid = 0;
     RecordingLauncher launcher;
 };
 
@@ -573,6 +576,20 @@ TEST_F(TreeTest, RigidLensNodeFillsTheLensLinesAndTheTopBar)
     EXPECT_FALSE(window.mnuCutSelectedData->isEnabled());
 }
 
+TEST_F(TreeTest, ExamAndRigidLensClicksTakeTheEarlierPatientsPageOutOfView)
+{
+    for (const std::string& key : {ExamKey(carl), LensNodeKey(carl.id, carl.LeftExams(1).id, carlRigid)}) {
+        Click(PatientNodeKey(anna.id));
+        ASSERT_TRUE(window.picPatient->isVisible());
+        Click(key);
+        EXPECT_EQ(CurrentPatient.id, carl.id) << key;
+        // Anna's fields are still on the page, so it must not be where Carl's Update is made.
+        EXPECT_EQ(window.txtPxLastName->text(), "Berg") << key;
+        EXPECT_FALSE(window.picPatient->isVisible()) << key;
+        EXPECT_FALSE(window.picTitle->isVisible()) << key;
+    }
+}
+
 TEST_F(TreeTest, SoftLensNodeShowsThePatientPageAndOpensTheSoftLensWindowLeavingTheFrame)
 {
     Click(ExamKey(anna));
@@ -630,6 +647,25 @@ TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShown
     ui.messages.clear();
     Click(PatientNodeKey(anna.id));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TreeTest, AnsweringNoDropsTheChangesSoALaterYesCannotStoreThemIntoAnotherPatient)
+{
+    Click(PatientNodeKey(anna.id));
+    window.txtPxLastName->setText("Dropped");
+    ui.answers = {MsgAnswer::No};
+    Click(ExamKey(carl)); // loads Carl; the page still holds Anna's edited fields
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::Yes};
+    Click(PatientNodeKey(anna.id));
+    EXPECT_TRUE(ui.messages.empty());
+    for (const PatientRecord& p : {anna, carl}) {
+        PatientRecord stored;
+        stored.id = p.id;
+        ASSERT_TRUE(LoadPatient(stored));
+        EXPECT_EQ(stored.LastName, p.LastName);
+    }
 }
 
 TEST_F(TreeTest, DeleteKeyInTheTreeRunsDeleteSelectedItem)
@@ -735,4 +771,21 @@ TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPa
     EXPECT_FALSE(window.picPatient->isHidden());
     EXPECT_EQ(window.txtPxLastName->text(), "Berg");
     EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+}
+
+TEST_F(WindowTest, ComingBackFromALensEditorClearsTheReferenceLensesOnce)
+{
+    Start();
+    QEvent activation(QEvent::ActivationChange);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ReferenceLensSet.Lens1Set = true;
+    QApplication::sendEvent(&window, &activation); // no editor was open
+    EXPECT_TRUE(ReferenceLensSet.Lens1Set);
+    window.EditorReturnPending = true;
+    QApplication::sendEvent(&window, &activation);
+    EXPECT_FALSE(window.EditorReturnPending);
+    EXPECT_FALSE(ReferenceLensSet.Lens1Set);
+    ReferenceLensSet.Lens1Set = false;
 }
