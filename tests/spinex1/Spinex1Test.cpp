@@ -127,6 +127,22 @@ TEST_P(Spinex1Test, ShowsTheValueWithItsDecimalsAndSign)
     EXPECT_EQ(spx->DecimalPlaces(), 0) << "a negative count becomes 0 when shown";
 }
 
+TEST_P(Spinex1Test, HalfwayNumbersAreShownRoundedUp)
+{
+    // 2.675 and 7.8 + 0.05 are stored just below their halves; shown as they read.
+    SetUpNumber(-100.0, 100.0, 0.05, 2, 1.0);
+    TypeAndLeave(L("2.675"));
+    EXPECT_DOUBLE_EQ(spx->Value(), 2.675);
+    EXPECT_EQ(spx->Text(), L("2.68"));
+    TypeAndLeave(L("-1.005"));
+    EXPECT_EQ(spx->Text(), L("-1.01"));
+
+    SetUpNumber(-100.0, 100.0, 0.05, 1, 7.8);
+    PressArrow(2);
+    EXPECT_NEAR(spx->Value(), 7.85, 1e-12);
+    EXPECT_EQ(spx->Text(), L("7.9"));
+}
+
 TEST_P(Spinex1Test, SignedAloneWaitsForTheNextDisplay)
 {
     spx->SetDecimalPlaces(1);
