@@ -807,12 +807,11 @@ void Spinex1::TextFocusGained()
 
 void Spinex1::ArrowPressed(double y)
 {
-    // The press takes the focus into the text field. Text the user typed is
-    // committed first, as when the field is left, so the step starts from it.
-    if (txtNum->hasFocus()) {
-        if (txtNum->isModified())
-            LeaveTextField();
-    }
+    // The press takes the focus into the text field. When the field has it, the
+    // focus passes through the arrows and back, so the field is left first: its
+    // text is committed and shown again, and the step starts from that number.
+    if (txtNum->hasFocus())
+        LeaveTextField();
     else
         txtNum->setFocus(Qt::MouseFocusReason);
     const float half = static_cast<float>(std::round(static_cast<double>(spbUpDown->height()))) / 2.0f;

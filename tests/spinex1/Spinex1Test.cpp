@@ -409,13 +409,18 @@ TEST_P(Spinex1Test, StepsAreClampedAtTheLimits)
     PressArrow(down);
     EXPECT_EQ(spx->Value(), 0.0);
 
-    // Min raised above the value: up adds with no check against Min, down lands on Min.
+    // Min raised above the value: down lands on Min, up adds with no check against Min.
+    // Each press comes from outside the field, so no text is committed first.
+    other->setFocus();
+    SetUpNumber(0.0, 10.0, 1.0, 0, 3.0);
+    spx->SetMin(5.0);
+    PressArrow(down);
+    EXPECT_EQ(spx->Value(), 5.0);
+    other->setFocus();
     SetUpNumber(0.0, 10.0, 1.0, 0, 3.0);
     spx->SetMin(5.0);
     PressArrow(up);
     EXPECT_EQ(spx->Value(), 4.0);
-    PressArrow(down);
-    EXPECT_EQ(spx->Value(), 5.0);
 
     SetUpNumber(0.0, 10.0, 0.0, 0, 3.0);
     spins.clear();
@@ -434,6 +439,23 @@ TEST_P(Spinex1Test, ArrowPressCommitsTypedTextFirst)
     PressArrow(2);
     EXPECT_EQ(spx->Value(), 3.5);
     EXPECT_TRUE(Field()->hasFocus()) << "the arrows never keep the focus";
+}
+
+TEST_P(Spinex1Test, ArrowPressWhileTheFieldHasTheFocusCommitsTheShownNumberFirst)
+{
+    // The press passes the focus through the arrows and back, so the field is left.
+    SetUpNumber(0.0, 10.0, 0.05, 2, 7.836);
+    PressArrow(2); // the focus comes into the field: nothing committed
+    EXPECT_NEAR(spx->Value(), 7.886, 1e-12);
+    EXPECT_EQ(spx->Text(), L("7.89"));
+    ASSERT_TRUE(Field()->hasFocus());
+    QSignalSpy validates(spx, &Spinex1::Validate);
+    QSignalSpy lost(spx, &Spinex1::LostFocus);
+    PressArrow(2); // 7.89 committed, then stepped
+    EXPECT_NEAR(spx->Value(), 7.94, 1e-12);
+    EXPECT_EQ(spx->Text(), L("7.94"));
+    EXPECT_EQ(validates.count(), 1);
+    EXPECT_EQ(lost.count(), 0) << "the focus stays inside the control";
 }
 
 // --- Locked and Enabled -----------------------------------------------------------
