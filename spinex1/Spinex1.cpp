@@ -233,6 +233,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
+        // Like any arrow pair of the platform, only the left button steps.
+        if (event->button() != Qt::LeftButton)
+            return;
         m_pressedHalf = event->position().y() < height() / 2.0 ? 1 : 2;
         update();
         if (!m_owner)
@@ -241,8 +244,10 @@ protected:
         if (m_owner)
             m_owner->ArrowPositionChanged();
     }
-    void mouseReleaseEvent(QMouseEvent*) override
+    void mouseReleaseEvent(QMouseEvent* event) override
     {
+        if (event->button() != Qt::LeftButton)
+            return;
         m_pressedHalf = 0;
         update();
         if (m_owner)

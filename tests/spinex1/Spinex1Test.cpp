@@ -441,6 +441,21 @@ TEST_P(Spinex1Test, ArrowPressCommitsTypedTextFirst)
     EXPECT_TRUE(Field()->hasFocus()) << "the arrows never keep the focus";
 }
 
+TEST_P(Spinex1Test, OnlyTheLeftButtonStepsTheArrows)
+{
+    SetUpNumber(0.0, 10.0, 1.0, 0, 4.0);
+    QSignalSpy spins(spx, &Spinex1::Spin);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(Arrows(), button, {}, QPoint(Arrows()->width() / 2, 2));
+        QTest::mouseClick(Arrows(), button, {}, QPoint(Arrows()->width() / 2, Arrows()->height() - 2));
+    }
+    EXPECT_EQ(spx->Value(), 4.0);
+    EXPECT_EQ(spins.count(), 0);
+    PressArrow(2);
+    EXPECT_EQ(spx->Value(), 5.0);
+    EXPECT_EQ(spins.count(), 1);
+}
+
 TEST_P(Spinex1Test, ArrowPressWhileTheFieldHasTheFocusCommitsTheShownNumberFirst)
 {
     // The press passes the focus through the arrows and back, so the field is left.
