@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -568,11 +569,16 @@ private:
 void Spinex1::WriteSettings(QVariantMap& bag)
 {
     emit WriteProperties(bag);
-    auto put = [&bag](const char* key, const QVariant& value, const QVariant& writeDefault) {
+    // Keys match without regard to case: an entry under another spelling of the
+    // key (as stored windows hold them, in lower case) is replaced, never left behind.
+    auto drop = [&bag](const QString& key) {
+        for (auto it = bag.begin(); it != bag.end();)
+            it = it.key().compare(key, Qt::CaseInsensitive) == 0 ? bag.erase(it) : std::next(it);
+    };
+    auto put = [&bag, &drop](const char* key, const QVariant& value, const QVariant& writeDefault) {
+        drop(QString::fromLatin1(key));
         if (value != writeDefault)
             bag.insert(QString::fromLatin1(key), value);
-        else
-            bag.remove(QString::fromLatin1(key));
     };
     put("BackColor", QVariant::fromValue<quint32>(BackColor()), QVariant::fromValue<quint32>(SystemWindowBackground));
     put("ForeColor", QVariant::fromValue<quint32>(ForeColor()), QVariant::fromValue<quint32>(SystemWindowText));
@@ -589,10 +595,9 @@ void Spinex1::WriteSettings(QVariantMap& bag)
     put("RightToLeft", RightToLeft(), false);
     put("PasswordChar", PasswordChar(), QString());
     put("MousePointer", QVariant::fromValue<short>(MousePointer()), QVariant::fromValue<short>(0));
+    drop(QStringLiteral("MouseIcon"));
     if (!m_mouseIcon.isNull())
         bag.insert(QStringLiteral("MouseIcon"), m_mouseIcon);
-    else
-        bag.remove(QStringLiteral("MouseIcon"));
     put("Min", m_min, DefaultMin);
     put("Max", m_max, DefaultMax);
     put("Locked", Locked(), false);

@@ -733,6 +733,28 @@ TEST_P(Spinex1Test, WriteLeavesOutDefaultsAndReadsBackTheSame)
     EXPECT_FLOAT_EQ(copy.FontSize(), source.FontSize());
 }
 
+TEST_P(Spinex1Test, WritingReplacesKeysStoredInAnotherCase)
+{
+    // A bag as stored windows hold it, written over with the field's current settings.
+    QVariantMap bag{{QStringLiteral("value"), 3.0},
+                    {QStringLiteral("decimalplaces"), 1},
+                    {QStringLiteral("spinvisible"), false}};
+    ASSERT_TRUE(spx->ReadSettings(bag));
+    TypeAndLeave(L("7.5"));
+    ASSERT_EQ(spx->Value(), 7.5);
+    spx->SetSpinButtonVisible(true);
+    spx->WriteSettings(bag);
+    for (const char* key : {"value", "spinvisible"})
+        EXPECT_FALSE(bag.contains(QString::fromLatin1(key))) << key;
+
+    Spinex1 copy;
+    ASSERT_TRUE(copy.ReadSettings(bag));
+    EXPECT_EQ(copy.Value(), 7.5);
+    EXPECT_EQ(copy.DecimalPlaces(), 1);
+    EXPECT_TRUE(copy.SpinButtonVisible());
+    EXPECT_EQ(copy.Text(), L("7.5"));
+}
+
 // --- Pass-through members ------------------------------------------------------------
 
 TEST_P(Spinex1Test, PassThroughMembers)
