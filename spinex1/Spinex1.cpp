@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -233,6 +234,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
+        // Like any arrow pair of the platform, only the left button steps.
+        if (event->button() != Qt::LeftButton)
+            return;
         m_pressedHalf = event->position().y() < height() / 2.0 ? 1 : 2;
         update();
         if (!m_owner)
@@ -241,8 +245,10 @@ protected:
         if (m_owner)
             m_owner->ArrowPositionChanged();
     }
-    void mouseReleaseEvent(QMouseEvent*) override
+    void mouseReleaseEvent(QMouseEvent* event) override
     {
+        if (event->button() != Qt::LeftButton)
+            return;
         m_pressedHalf = 0;
         update();
         if (m_owner)
@@ -563,11 +569,16 @@ private:
 void Spinex1::WriteSettings(QVariantMap& bag)
 {
     emit WriteProperties(bag);
-    auto put = [&bag](const char* key, const QVariant& value, const QVariant& writeDefault) {
+    // Keys match without regard to case: an entry under another spelling of the
+    // key (as stored windows hold them, in lower case) is replaced, never left behind.
+    auto drop = [&bag](const QString& key) {
+        for (auto it = bag.begin(); it != bag.end();)
+            it = it.key().compare(key, Qt::CaseInsensitive) == 0 ? bag.erase(it) : std::next(it);
+    };
+    auto put = [&bag, &drop](const char* key, const QVariant& value, const QVariant& writeDefault) {
+        drop(QString::fromLatin1(key));
         if (value != writeDefault)
             bag.insert(QString::fromLatin1(key), value);
-        else
-            bag.remove(QString::fromLatin1(key));
     };
     put("BackColor", QVariant::fromValue<quint32>(BackColor()), QVariant::fromValue<quint32>(SystemWindowBackground));
     put("ForeColor", QVariant::fromValue<quint32>(ForeColor()), QVariant::fromValue<quint32>(SystemWindowText));
@@ -584,10 +595,9 @@ void Spinex1::WriteSettings(QVariantMap& bag)
     put("RightToLeft", RightToLeft(), false);
     put("PasswordChar", PasswordChar(), QString());
     put("MousePointer", QVariant::fromValue<short>(MousePointer()), QVariant::fromValue<short>(0));
+    drop(QStringLiteral("MouseIcon"));
     if (!m_mouseIcon.isNull())
         bag.insert(QStringLiteral("MouseIcon"), m_mouseIcon);
-    else
-        bag.remove(QStringLiteral("MouseIcon"));
     put("Min", m_min, DefaultMin);
     put("Max", m_max, DefaultMax);
     put("Locked", Locked(), false);
@@ -807,12 +817,11 @@ void Spinex1::TextFocusGained()
 
 void Spinex1::ArrowPressed(double y)
 {
-    // The press takes the focus into the text field. Text the user typed is
-    // committed first, as when the field is left, so the step starts from it.
-    if (txtNum->hasFocus()) {
-        if (txtNum->isModified())
-            LeaveTextField();
-    }
+    // The press takes the focus into the text field. When the field has it, the
+    // focus passes through the arrows and back, so the field is left first: its
+    // text is committed and shown again, and the step starts from that number.
+    if (txtNum->hasFocus())
+        LeaveTextField();
     else
         txtNum->setFocus(Qt::MouseFocusReason);
     const float half = static_cast<float>(std::round(static_cast<double>(spbUpDown->height()))) / 2.0f;

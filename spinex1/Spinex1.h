@@ -106,7 +106,7 @@ public:
     // their read defaults) with no range test, shows the number and lays out.
     // A value that cannot be converted to its key's type (or a non-finite
     // number) stops reading at that key: returns false, *error names the key,
-    // the keys read so far stay applied and the field is not marked loaded.
+    // the keys read so far stay applied and the number is not shown again.
     bool ReadSettings(const QVariantMap& bag, QString* error = nullptr);
 
     // --- Numeric members ---

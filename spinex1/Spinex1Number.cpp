@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -139,11 +141,46 @@ QString FormatValue(double value, int decimals, bool withPlus, QChar decimalSep)
 {
     if (decimals < 0)
         decimals = 0;
-    const double shown = value == 0.0 ? 0.0 : value; // no "-0"
-    QString text = QString::number(shown, 'f', decimals);
+    // Round the number as it reads (its 15-significant-digit form), halves away
+    // from zero: a typed 2.675 shows as 2.68, not as the 2.67499... it is stored as.
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    std::string digits(1, buf[0]); // buf: d.dddddddddddddde[+-]xx
+    digits.append(buf + 2, 14);
+    const char* e = std::find(buf, res.ptr, 'e');
+    int exp10 = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, res.ptr, exp10);
+    int intDigits = exp10 + 1;
+    if (intDigits < 0) {
+        digits.insert(0, static_cast<std::size_t>(-intDigits), '0');
+        intDigits = 0;
+    }
+    const std::size_t keep = static_cast<std::size_t>(intDigits + decimals);
+    if (digits.size() < keep + 1)
+        digits.append(keep + 1 - digits.size(), '0');
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t k = keep;
+        while (k > 0 && digits[k - 1] == '9')
+            digits[--k] = '0';
+        if (k > 0) {
+            ++digits[k - 1];
+        } else {
+            digits.insert(digits.begin(), '1');
+            ++intDigits;
+        }
+    }
+    std::string whole = digits.substr(0, static_cast<std::size_t>(intDigits));
+    const std::size_t firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string::npos ? std::string("0") : whole.substr(firstNonZero);
+
+    QString text = QString::fromLatin1(whole);
     if (decimals > 0)
-        text.replace(QLatin1Char('.'), decimalSep);
-    if (withPlus && value > 0.0)
+        text += decimalSep + QString::fromLatin1(digits.substr(static_cast<std::size_t>(intDigits)));
+    if (value < 0.0)
+        text.prepend(QLatin1Char('-'));
+    else if (withPlus && value > 0.0)
         text.prepend(QLatin1Char('+'));
     return text;
 }

@@ -21,8 +21,8 @@ double ReadLeadingNumber(const QString& text);
 // turned into '.', ready for ReadLeadingNumber.
 QString ToPointDecimal(const QString& text, QChar decimalSep);
 
-// value with exactly decimals digits after decimalSep (rounded), at least one
-// digit before it, no grouping, "-" for a negative value; "+" in front when
+// value with exactly decimals digits after decimalSep, rounded half away from
+// zero as the number reads to 15 significant digits; at least one digit before it, no grouping, "-" for a negative value; "+" in front when
 // withPlus and value > 0. decimals below 0 count as 0. value must be finite.
 QString FormatValue(double value, int decimals, bool withPlus, QChar decimalSep);
 

@@ -54,4 +54,20 @@ TEST(FormatValue, NoGroupingAndNoNegativeZero)
     EXPECT_EQ(spinex1::FormatValue(-0.001, 2, false, QLatin1Char('.')), QStringLiteral("-0.00"));
 }
 
+TEST(FormatValue, RoundsHalvesAwayFromZeroAsTheNumberReads)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* shown;
+    };
+    const Case cases[] = {{2.675, 2, "2.68"}, {-2.675, 2, "-2.68"}, {0.125, 2, "0.13"}, {2.5, 0, "3"},
+                          {9.995, 2, "10.00"}, {0.04, 1, "0.0"}, {0.05, 1, "0.1"}, {1e-20, 3, "0.000"},
+                          {99999999.0, 0, "99999999"}, {1234.5678, 6, "1234.567800"}, {7.836, 2, "7.84"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(spinex1::FormatValue(c.value, c.decimals, false, QLatin1Char('.')), QString::fromLatin1(c.shown))
+            << c.value;
+}
+
 } // namespace

@@ -127,6 +127,22 @@ TEST_P(Spinex1Test, ShowsTheValueWithItsDecimalsAndSign)
     EXPECT_EQ(spx->DecimalPlaces(), 0) << "a negative count becomes 0 when shown";
 }
 
+TEST_P(Spinex1Test, HalfwayNumbersAreShownRoundedUp)
+{
+    // 2.675 and 7.8 + 0.05 are stored just below their halves; shown as they read.
+    SetUpNumber(-100.0, 100.0, 0.05, 2, 1.0);
+    TypeAndLeave(L("2.675"));
+    EXPECT_DOUBLE_EQ(spx->Value(), 2.675);
+    EXPECT_EQ(spx->Text(), L("2.68"));
+    TypeAndLeave(L("-1.005"));
+    EXPECT_EQ(spx->Text(), L("-1.01"));
+
+    SetUpNumber(-100.0, 100.0, 0.05, 1, 7.8);
+    PressArrow(2);
+    EXPECT_NEAR(spx->Value(), 7.85, 1e-12);
+    EXPECT_EQ(spx->Text(), L("7.9"));
+}
+
 TEST_P(Spinex1Test, SignedAloneWaitsForTheNextDisplay)
 {
     spx->SetDecimalPlaces(1);
@@ -393,13 +409,18 @@ TEST_P(Spinex1Test, StepsAreClampedAtTheLimits)
     PressArrow(down);
     EXPECT_EQ(spx->Value(), 0.0);
 
-    // Min raised above the value: up adds with no check against Min, down lands on Min.
+    // Min raised above the value: down lands on Min, up adds with no check against Min.
+    // Each press comes from outside the field, so no text is committed first.
+    other->setFocus();
+    SetUpNumber(0.0, 10.0, 1.0, 0, 3.0);
+    spx->SetMin(5.0);
+    PressArrow(down);
+    EXPECT_EQ(spx->Value(), 5.0);
+    other->setFocus();
     SetUpNumber(0.0, 10.0, 1.0, 0, 3.0);
     spx->SetMin(5.0);
     PressArrow(up);
     EXPECT_EQ(spx->Value(), 4.0);
-    PressArrow(down);
-    EXPECT_EQ(spx->Value(), 5.0);
 
     SetUpNumber(0.0, 10.0, 0.0, 0, 3.0);
     spins.clear();
@@ -418,6 +439,38 @@ TEST_P(Spinex1Test, ArrowPressCommitsTypedTextFirst)
     PressArrow(2);
     EXPECT_EQ(spx->Value(), 3.5);
     EXPECT_TRUE(Field()->hasFocus()) << "the arrows never keep the focus";
+}
+
+TEST_P(Spinex1Test, OnlyTheLeftButtonStepsTheArrows)
+{
+    SetUpNumber(0.0, 10.0, 1.0, 0, 4.0);
+    QSignalSpy spins(spx, &Spinex1::Spin);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(Arrows(), button, {}, QPoint(Arrows()->width() / 2, 2));
+        QTest::mouseClick(Arrows(), button, {}, QPoint(Arrows()->width() / 2, Arrows()->height() - 2));
+    }
+    EXPECT_EQ(spx->Value(), 4.0);
+    EXPECT_EQ(spins.count(), 0);
+    PressArrow(2);
+    EXPECT_EQ(spx->Value(), 5.0);
+    EXPECT_EQ(spins.count(), 1);
+}
+
+TEST_P(Spinex1Test, ArrowPressWhileTheFieldHasTheFocusCommitsTheShownNumberFirst)
+{
+    // The press passes the focus through the arrows and back, so the field is left.
+    SetUpNumber(0.0, 10.0, 0.05, 2, 7.836);
+    PressArrow(2); // the focus comes into the field: nothing committed
+    EXPECT_NEAR(spx->Value(), 7.886, 1e-12);
+    EXPECT_EQ(spx->Text(), L("7.89"));
+    ASSERT_TRUE(Field()->hasFocus());
+    QSignalSpy validates(spx, &Spinex1::Validate);
+    QSignalSpy lost(spx, &Spinex1::LostFocus);
+    PressArrow(2); // 7.89 committed, then stepped
+    EXPECT_NEAR(spx->Value(), 7.94, 1e-12);
+    EXPECT_EQ(spx->Text(), L("7.94"));
+    EXPECT_EQ(validates.count(), 1);
+    EXPECT_EQ(lost.count(), 0) << "the focus stays inside the control";
 }
 
 // --- Locked and Enabled -----------------------------------------------------------
@@ -678,6 +731,28 @@ TEST_P(Spinex1Test, WriteLeavesOutDefaultsAndReadsBackTheSame)
     EXPECT_FALSE(copy.Enabled());
     EXPECT_EQ(copy.FontName(), source.FontName());
     EXPECT_FLOAT_EQ(copy.FontSize(), source.FontSize());
+}
+
+TEST_P(Spinex1Test, WritingReplacesKeysStoredInAnotherCase)
+{
+    // A bag as stored windows hold it, written over with the field's current settings.
+    QVariantMap bag{{QStringLiteral("value"), 3.0},
+                    {QStringLiteral("decimalplaces"), 1},
+                    {QStringLiteral("spinvisible"), false}};
+    ASSERT_TRUE(spx->ReadSettings(bag));
+    TypeAndLeave(L("7.5"));
+    ASSERT_EQ(spx->Value(), 7.5);
+    spx->SetSpinButtonVisible(true);
+    spx->WriteSettings(bag);
+    for (const char* key : {"value", "spinvisible"})
+        EXPECT_FALSE(bag.contains(QString::fromLatin1(key))) << key;
+
+    Spinex1 copy;
+    ASSERT_TRUE(copy.ReadSettings(bag));
+    EXPECT_EQ(copy.Value(), 7.5);
+    EXPECT_EQ(copy.DecimalPlaces(), 1);
+    EXPECT_TRUE(copy.SpinButtonVisible());
+    EXPECT_EQ(copy.Text(), L("7.5"));
 }
 
 // --- Pass-through members ------------------------------------------------------------
