@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -207,7 +208,8 @@ std::string LastCharacters(const std::string& line, std::size_t n)
     return line.size() <= n ? line : line.substr(line.size() - n);
 }
 
-// Reads one Oculus file line by line; `take` stores a point of meridian m on ring `ring`.
+// Reads one Oculus file line by line; `take` stores a point of meridian m on ring `ring`,
+// false when the line's numbers are unusable.
 template <class Take>
 bool ReadOculusFile(const std::string& path, Take take)
 {
@@ -225,7 +227,8 @@ bool ReadOculusFile(const std::string& path, Take take)
             return false;
         if (count[static_cast<std::size_t>(m)] > 60)
             return false;
-        take(line, m, count[static_cast<std::size_t>(m)]++);
+        if (!take(line, m, count[static_cast<std::size_t>(m)]++))
+            return false;
     }
     return !in.bad();
 }
@@ -291,30 +294,43 @@ void BuildRingGrids(const RingGridData& rings)
     BuildRingModel({RingReader::Zeiss, M, R, rings.RingCount, 6.28318 / M}, P, T, Z, D);
 }
 
-void ReadOculusGrids(const std::string& path)
+bool ReadOculusPair(const std::string& path, Grid<float>& P, Grid<float>& T, Grid<float>& Z, Grid<float>& D)
 {
-    Grid<float> P, T, Z, D;
     for (Grid<float>* g : {&P, &T, &Z, &D})
         g->Redim(100, 60);
+    // A number a single cannot hold makes the file unusable, as the old runtime's overflow did.
+    auto single = [](double v, float& out) {
+        if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+            return false;
+        out = static_cast<float>(v);
+        return true;
+    };
     const bool read =
         ReadOculusFile(path + ".COR",
                        [&](const std::string& line, int m, int ring) {
-                           D(m, ring) = static_cast<float>(Val(Columns(line, 11, 15)));
-                           Z(m, ring) = static_cast<float>(-Val(LastCharacters(line, 15)));
+                           return single(Val(Columns(line, 11, 15)), D(m, ring)) &&
+                                  single(-Val(LastCharacters(line, 15)), Z(m, ring));
                        }) &&
         ReadOculusFile(path + ".CRV", [&](const std::string& line, int m, int ring) {
-            P(m, ring) = static_cast<float>(PowerOfRadius(Val(Columns(line, 25, 30))));
-            T(m, ring) = static_cast<float>(PowerOfRadius(Val(LastCharacters(line, 6))));
+            return single(PowerOfRadius(Val(Columns(line, 25, 30))), P(m, ring)) &&
+                   single(PowerOfRadius(Val(LastCharacters(line, 6))), T(m, ring));
         });
     if (!read)
-        return;
+        return false;
     for (int j = 0; j <= 60; ++j) {
         P(100, j) = P(0, j);
         T(100, j) = T(0, j);
         Z(100, j) = Z(0, j);
         D(100, j) = D(0, j);
     }
-    BuildRingModel({RingReader::Oculus, 100, 60, 60, 3.14159 / 50}, P, T, Z, D);
+    return true;
+}
+
+void ReadOculusGrids(const std::string& path)
+{
+    Grid<float> P, T, Z, D;
+    if (ReadOculusPair(path, P, T, Z, D))
+        BuildRingModel({RingReader::Oculus, 100, 60, 60, 3.14159 / 50}, P, T, Z, D);
 }
 
 void AxialPowerFromHeight(RingGridData& rings)

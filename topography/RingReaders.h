@@ -23,7 +23,13 @@ inline constexpr const char* UnreliableCentreMessage =
 // Oculus: path + ".COR" (meridian, distance mm, sag mm) and path + ".CRV" (meridian, axial
 // and tangential radius mm), 100 meridians of up to 61 rings. A missing file, a meridian
 // outside 0..99 or a 62nd point on a meridian stops silently (no fit).
+// A number too large for a single (or a radius so small its power is) also stops it.
 void ReadOculusGrids(const std::string& path);
+
+// The reading step of ReadOculusGrids: the pair as (meridian 0..100, ring 0..60) arrays of
+// axial and tangential power (D), height and distance (mm), meridian 100 a copy of
+// meridian 0, points not in the files 0. False when ReadOculusGrids would stop.
+bool ReadOculusPair(const std::string& path, Grid<float>& P, Grid<float>& T, Grid<float>& Z, Grid<float>& D);
 
 // Keratron: 256 meridians, ring count N (rounded halves to even), powers in dioptres.
 void BuildKeratronGrids(const RingGridData& rings);
