@@ -115,11 +115,19 @@ void ReadMedmontSimK(const std::string& path)
     pugi::xml_node angle = data.child("FlatAngle");
     if (!angle)
         return;
-    k.FlatAxis = Val(angle.text().get()) * 180 / 3.14159;
+    // An angle or eccentricity too large to turn into degrees or a shape factor stops the
+    // reading as a missing element does.
+    const double axis = Val(angle.text().get()) * 180 / 3.14159;
+    if (!std::isfinite(axis))
+        return;
+    k.FlatAxis = axis;
     auto eccentricity = [&](const char* fieldId, double& e) {
         for (pugi::xml_node value : test.child("AttributeValues").children("AttributeValue"))
             if (std::string(value.child("FieldID").text().get()) == fieldId && value.child("Value")) {
-                e = Val(value.child("Value").text().get());
+                const double v = Val(value.child("Value").text().get());
+                if (!std::isfinite(1 - v * v))
+                    return false;
+                e = v;
                 return true;
             }
         return false;

@@ -364,3 +364,44 @@ TEST_F(Robustness, HostileOculusSimKTextsGiveFiniteSimK)
         EXPECT_TRUE(SimKFinite()) << t;
     }
 }
+
+TEST_F(Robustness, MedmontSimKNumberTooLargeStopsTheReading)
+{
+    KnownCornea cornea;
+    const std::string path = ExamFile("exam.mxf");
+    WriteMedmontExport(path, cornea);
+    const std::string valid = ReadAll(path);
+    auto replaced = [&](const std::string& from, const std::string& to, const std::string& by) {
+        std::string b = valid;
+        const std::size_t a = b.find(from) + from.size();
+        b.replace(a, b.find(to, a) - a, by);
+        return b;
+    };
+    const std::string eccentricity = "<FieldID>{9D2BE74B-8D33-462F-BB23-F3F40D499698}</FieldID><Value>";
+    // K 337.5 D is a radius of 1 mm; what the reading stops at stays 0 (the export holds
+    // its numbers to about 9 digits).
+    struct Case
+    {
+        std::string bytes;
+        double steepR0, flatAxis, flatE;
+    };
+    const Case cases[] = {
+        {replaced(eccentricity, "</Value>", "1e200"), 7.8, 0, 0},
+        {replaced(eccentricity, "</Value>", "-1e300"), 7.8, 0, 0},
+        {replaced("<FlatAngle>", "</FlatAngle>", "1e307"), 7.8, 0, 0},
+        {replaced("<SteepK>", "</SteepK>", "1e-320"), 0, 0, std::sqrt(1 - cornea.P)},
+        {replaced("<SteepK>", "</SteepK>", "337.5"), 1, 0, std::sqrt(1 - cornea.P)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(c.bytes.find("<Data>"), 300));
+        WriteAll(path, c.bytes);
+        ExamRecord exam;
+        exam.Topographer = "Medmont";
+        exam.FileName = "exam.mxf";
+        ReadInstrumentSimK(exam);
+        EXPECT_NEAR(InstrumentSimK.SteepR0, c.steepR0, 1e-6);
+        EXPECT_EQ(InstrumentSimK.FlatAxis, c.flatAxis);
+        EXPECT_NEAR(InstrumentSimK.FlatE, c.flatE, 1e-6);
+        FinaliseSimK("Medmont");
+        EXPECT_TRUE(SimKFinite());
+    }
+}
