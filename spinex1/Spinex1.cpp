@@ -505,20 +505,20 @@ bool ToText(const QVariant& v, QString& out)
     return false;
 }
 
+// A font is taken only at a point size FontSize would accept, so a pixel-sized or huge
+// font is never shown and what WriteSettings then stores reads back.
 bool ToFont(const QVariant& v, QFont& out)
 {
-    if (v.typeId() == QMetaType::QFont) {
-        out = v.value<QFont>();
-        return true;
-    }
-    if (v.typeId() == QMetaType::QString) {
-        QFont f;
-        if (f.fromString(v.toString())) {
-            out = f;
-            return true;
-        }
-    }
-    return false;
+    QFont f;
+    if (v.typeId() == QMetaType::QFont)
+        f = v.value<QFont>();
+    else if (v.typeId() != QMetaType::QString || !f.fromString(v.toString()))
+        return false;
+    const double points = f.pointSizeF();
+    if (!(points > 0.0 && points <= 2048.0))
+        return false;
+    out = f;
+    return true;
 }
 
 bool ToPicture(const QVariant& v, QPixmap& out)

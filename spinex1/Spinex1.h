@@ -105,7 +105,8 @@ public:
     // Raises ReadProperties, then reads and applies the keys (absent keys take
     // their read defaults) with no range test, shows the number and lays out.
     // A value that cannot be converted to its key's type (or a non-finite
-    // number) stops reading at that key: returns false, *error names the key,
+    // number, or a font not sized in points from above 0 to 2048) stops reading
+    // at that key: returns false, *error names the key,
     // the keys read so far stay applied and the number is not shown again.
     bool ReadSettings(const QVariantMap& bag, QString* error = nullptr);
 
