@@ -10,6 +10,18 @@
 #include <set>
 #include <vector>
 
+// The analysis library's own point type, as analysis/AnalysisApi.h defines it (that header
+// cannot be included here: its RotationRecord would clash with ours). Its functions must be
+// called through pointers of their own type; SurfacePoint has the same layout.
+struct AnalysisPoint
+{
+    double x;
+    double y;
+    double z;
+};
+
+static_assert(sizeof(AnalysisPoint) == sizeof(SurfacePoint));
+
 namespace {
 
 // One entry per library file: its handle, or null once loading it has failed.
@@ -42,6 +54,16 @@ F Bound(const char* file, const char* name)
     F f;
     std::memcpy(&f, &address, sizeof f);
     return f;
+}
+
+const AnalysisPoint* AsAnalysisPoint(const SurfacePoint* point)
+{
+    return reinterpret_cast<const AnalysisPoint*>(point);
+}
+
+AnalysisPoint* AsAnalysisPoint(SurfacePoint* point)
+{
+    return reinterpret_cast<AnalysisPoint*>(point);
 }
 
 } // namespace
@@ -85,55 +107,55 @@ void* BindLibraryFunction(const std::string& file, const std::string& name)
 
 namespace AnalysisLib {
 
-using getEllipsoidProc = int32_t (*)(const SurfacePoint*, const double*, int32_t, double*, double);
-using setpointProc = void (*)(SurfacePoint*, double, double, double);
-using setrotationProc = void (*)(RotationRecord*, const SurfacePoint*, const SurfacePoint*, const SurfacePoint*);
-using moveProc = void (*)(const RotationRecord*, const SurfacePoint*, SurfacePoint*);
-using gausscurvProc = double (*)(const SurfacePoint*, int32_t);
-using setSplineProc = void (*)(const SurfacePoint*, int32_t, int32_t, int32_t, double, int32_t, double);
+using getEllipsoidProc = int32_t (*)(const AnalysisPoint*, const double*, int32_t, double*, double);
+using setpointProc = void (*)(AnalysisPoint*, double, double, double);
+using setrotationProc = void (*)(RotationRecord*, const AnalysisPoint*, const AnalysisPoint*, const AnalysisPoint*);
+using moveProc = void (*)(const RotationRecord*, const AnalysisPoint*, AnalysisPoint*);
+using gausscurvProc = double (*)(const AnalysisPoint*, int32_t);
+using setSplineProc = void (*)(const AnalysisPoint*, int32_t, int32_t, int32_t, double, int32_t, double);
 using evalSplineProc = double (*)(double, double, int32_t);
 
 int32_t getEllipsoid(const SurfacePoint* points, const double* weights, int32_t n, double* result, double control)
 {
     CORVIA_BIND(AnalysisLibraryFile, getEllipsoidProc, getEllipsoid);
-    return proc(points, weights, n, result, control);
+    return proc(AsAnalysisPoint(points), weights, n, result, control);
 }
 
 void setpoint(SurfacePoint& point, double x, double y, double z)
 {
     CORVIA_BIND(AnalysisLibraryFile, setpointProc, setpoint);
-    proc(&point, x, y, z);
+    proc(AsAnalysisPoint(&point), x, y, z);
 }
 
 void setrotation(RotationRecord& record, const SurfacePoint& centre, const SurfacePoint& from, const SurfacePoint& to)
 {
     CORVIA_BIND(AnalysisLibraryFile, setrotationProc, setrotation);
-    proc(&record, &centre, &from, &to);
+    proc(&record, AsAnalysisPoint(&centre), AsAnalysisPoint(&from), AsAnalysisPoint(&to));
 }
 
 void applyrotation(const RotationRecord& record, const SurfacePoint& source, SurfacePoint& target)
 {
     CORVIA_BIND(AnalysisLibraryFile, moveProc, applyrotation);
-    proc(&record, &source, &target);
+    proc(&record, AsAnalysisPoint(&source), AsAnalysisPoint(&target));
 }
 
 void undorotation(const RotationRecord& record, const SurfacePoint& source, SurfacePoint& target)
 {
     CORVIA_BIND(AnalysisLibraryFile, moveProc, undorotation);
-    proc(&record, &source, &target);
+    proc(&record, AsAnalysisPoint(&source), AsAnalysisPoint(&target));
 }
 
 double gausscurv(const SurfacePoint* first, int32_t n)
 {
     CORVIA_BIND(AnalysisLibraryFile, gausscurvProc, gausscurv);
-    return proc(first, n);
+    return proc(AsAnalysisPoint(first), n);
 }
 
 void setSpline(const SurfacePoint* first, int32_t n, int32_t degree, int32_t knots, double smoothing,
                SplineSlot slot, double missingValue)
 {
     CORVIA_BIND(AnalysisLibraryFile, setSplineProc, setSpline);
-    proc(first, n, degree, knots, smoothing, static_cast<int32_t>(slot), missingValue);
+    proc(AsAnalysisPoint(first), n, degree, knots, smoothing, static_cast<int32_t>(slot), missingValue);
 }
 
 double evalSpline(double x, double y, SplineSlot slot)

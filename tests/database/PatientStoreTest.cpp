@@ -295,8 +295,8 @@ TEST_F(PatientStoreTest, HvidDefaultsTo11Point8WhenMissingOrNotPositive)
         double rtWant;
         double ltWant;
     };
-    const QVariant null(QMetaType(QMetaType::Double));
-    const QVariant nullText(QMetaType(QMetaType::QString));
+    const QVariant null{QMetaType(QMetaType::Double)};
+    const QVariant nullText{QMetaType(QMetaType::QString)};
     for (const Case& c : {Case{null, nullText, 11.8, 11.8}, Case{0.0, "0", 11.8, 11.8}, Case{-1.0, "-1", 11.8, 11.8},
                           Case{"abc", "abc", 11.8, 11.8}, Case{12.3, "11.2", 12.3, 11.2},
                           Case{12.3, "11,2", 12.3, 11.2}, Case{11.9, " 12 ", 11.9, 12.0}}) {
