@@ -119,30 +119,30 @@ ANALYSIS_API void setrotation(RotationRecord* record, const AnalysisPoint* centr
     }
 }
 
-ANALYSIS_API void applyrotation(const RotationRecord* record, const AnalysisPoint* source,
-                                AnalysisPoint* target)
+// Moves one point by the record's motion, forwards or back; a missing record is no motion.
+static void MovePoint(const RotationRecord* record, const AnalysisPoint* source, AnalysisPoint* target,
+                      bool undo)
 {
     if (source == nullptr || target == nullptr) return;
     try {
-        const Eigen::Vector3d p = ToVector(*source);
         const analysis::RigidMotion motion =
             record ? analysis::LoadMotion(record->Block) : analysis::RigidMotion{};
-        WritePoint(target, analysis::ApplyMotion(motion, p));
+        const Eigen::Vector3d p = ToVector(*source);
+        WritePoint(target, undo ? analysis::UndoMotion(motion, p) : analysis::ApplyMotion(motion, p));
     } catch (...) {
     }
+}
+
+ANALYSIS_API void applyrotation(const RotationRecord* record, const AnalysisPoint* source,
+                                AnalysisPoint* target)
+{
+    MovePoint(record, source, target, false);
 }
 
 ANALYSIS_API void undorotation(const RotationRecord* record, const AnalysisPoint* source,
                                AnalysisPoint* target)
 {
-    if (source == nullptr || target == nullptr) return;
-    try {
-        const Eigen::Vector3d p = ToVector(*source);
-        const analysis::RigidMotion motion =
-            record ? analysis::LoadMotion(record->Block) : analysis::RigidMotion{};
-        WritePoint(target, analysis::UndoMotion(motion, p));
-    } catch (...) {
-    }
+    MovePoint(record, source, target, true);
 }
 
 ANALYSIS_API double gausscurv(const AnalysisPoint* first, int32_t n)
