@@ -27,6 +27,16 @@ public:
     virtual void Calculators() {}           // frmCalculators, modal
     virtual void User() {}                  // frmUser, modal
     virtual void About() {}                 // frmAboutCorvia_A, modal
+    // "Edit Lens ...": the design editor of a lens code, modal. False when no editor opened.
+    virtual bool EditLens(int /*designCode*/) { return false; }
+    // "Rigid Lens ...": frmFitNewLens, the fitting assistant.
+    virtual void FitNewLens() {}
+    // "Print Order for Lenses / Solutions ...": frmPrintSelect, modal.
+    virtual void PrintSelect() {}
+    // "Make Attachment ...": frmEmailSelectData, modal.
+    virtual void EmailSelectData() {}
+    // The hidden "Rad Cornea Sag" button: frmInvestigate.
+    virtual void Investigate() {}
 };
 
 WindowLauncher& Windows();

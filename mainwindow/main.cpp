@@ -1,4 +1,5 @@
 #include "catalogue/ProgramFolder.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/QtUiServices.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 #include "spinex1/Spinex1.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     // A first run makes the program folder from the shipped defaults.
     if (!SetUpProgramFolder(DefaultsFolder()))
         return 1;
+
+    ProgramWindows windows;
+    SetWindowLauncher(&windows);
 
     frmTopographerInterface_A window;
     ui.SetParentWindow(&window);

@@ -1,0 +1,98 @@
+#include "mainwindow/ProgramWindows.h"
+
+// Entries whose windows are not built yet do nothing, as the base launcher does.
+
+void ProgramWindows::NewPatient(int32_t& leftExamNo, int32_t& rightExamNo)
+{
+    WindowLauncher::NewPatient(leftExamNo, rightExamNo);
+}
+
+void ProgramWindows::EditPatient()
+{
+    WindowLauncher::EditPatient();
+}
+
+void ProgramWindows::FitSoftLens()
+{
+    WindowLauncher::FitSoftLens();
+}
+
+void ProgramWindows::AddRigidMaterial()
+{
+    WindowLauncher::AddRigidMaterial();
+}
+
+void ProgramWindows::EditRigidMaterials()
+{
+    WindowLauncher::EditRigidMaterials();
+}
+
+void ProgramWindows::AddSoftMaterial()
+{
+    WindowLauncher::AddSoftMaterial();
+}
+
+void ProgramWindows::EditSoftMaterials()
+{
+    WindowLauncher::EditSoftMaterials();
+}
+
+void ProgramWindows::LinkToTopographer()
+{
+    WindowLauncher::LinkToTopographer();
+}
+
+void ProgramWindows::EccentricitySettings()
+{
+    WindowLauncher::EccentricitySettings();
+}
+
+void ProgramWindows::SoftToricMislocation()
+{
+    WindowLauncher::SoftToricMislocation();
+}
+
+void ProgramWindows::AxialEdgeLift()
+{
+    WindowLauncher::AxialEdgeLift();
+}
+
+void ProgramWindows::Calculators()
+{
+    WindowLauncher::Calculators();
+}
+
+void ProgramWindows::User()
+{
+    WindowLauncher::User();
+}
+
+void ProgramWindows::About()
+{
+    WindowLauncher::About();
+}
+
+bool ProgramWindows::EditLens(int designCode)
+{
+    return WindowLauncher::EditLens(designCode);
+}
+
+void ProgramWindows::FitNewLens()
+{
+    WindowLauncher::FitNewLens();
+}
+
+void ProgramWindows::PrintSelect()
+{
+    WindowLauncher::PrintSelect();
+}
+
+void ProgramWindows::EmailSelectData()
+{
+    WindowLauncher::EmailSelectData();
+}
+
+void ProgramWindows::Investigate()
+{
+    WindowLauncher::Investigate();
+}
