@@ -1,0 +1,56 @@
+#include "catalogue/PracticeSettings.h"
+
+#include "catalogue/PrefsFiles.h"
+#include "common/UiServices.h"
+
+namespace {
+
+constexpr const char* ChordTitle = "Chord Diameter";
+
+} // namespace
+
+SaveOutcome ConfirmSaveUserDetails(const UserDetailsRecord& shown)
+{
+    const MsgAnswer answer = Ui().MsgBox(std::string("CONFIRM: Do you want to replace the current") +
+                                             " user details with the displayed values?",
+                                         "Update User Details", MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer != MsgAnswer::Yes)
+        return SaveOutcome::Declined;
+    return SaveUserDetails(shown) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+double ChordDiameterSettings::Load(double stored)
+{
+    const bool usable = stored >= Lowest && stored <= Highest;
+    m_saveEnabled = !usable;
+    return usable ? stored : Starting;
+}
+
+SaveOutcome ChordDiameterSettings::Save(double shown)
+{
+    const MsgAnswer answer = Ui().MsgBox(std::string("CONFIRM: Do you want to replace the current") +
+                                             " settings with the displayed value?",
+                                         ChordTitle, MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer != MsgAnswer::Yes)
+        return SaveOutcome::Declined;
+    if (!SavePrefs(shown, 3))
+        return SaveOutcome::Failed;
+    m_saveEnabled = false;
+    return SaveOutcome::Saved;
+}
+
+bool ChordDiameterSettings::Close(double shown)
+{
+    if (!m_saveEnabled)
+        return true;
+    switch (Ui().MsgBox("VALUE HAS CHANGED: Do you want to save the change?", ChordTitle, MsgButtons::YesNoCancel,
+                        MsgIcon::Question)) {
+    case MsgAnswer::Yes:
+        // A failed save keeps the window, so the value is not lost.
+        return Save(shown) != SaveOutcome::Failed;
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
