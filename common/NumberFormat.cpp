@@ -156,13 +156,6 @@ std::string Render(const Section& sec, double absValue)
     return out + sec.suffix;
 }
 
-bool RoundsToZero(const Section& sec, double absValue)
-{
-    std::string intPart, fracPart;
-    DecimalParts(absValue, sec.Decimals(), intPart, fracPart);
-    return intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
-}
-
 } // namespace
 
 std::string Format(double value, std::string_view picture)
@@ -183,7 +176,7 @@ std::string Format(double value, std::string_view picture)
     const Section& zero = sections.size() > 2 ? sections[2] : sections[0];
     double a = std::fabs(value);
     const Section& chosen = value < 0 ? negative : positive;
-    if (value == 0 || RoundsToZero(chosen, a))
+    if (value == 0)
         return Render(zero, 0.0);
     if (value < 0 && sections.size() == 1) {
         std::string out(1, '-');

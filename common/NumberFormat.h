@@ -11,8 +11,8 @@ double Val(std::string_view text);
 // Formats a value by a picture: "#" an optional digit, "0" a required digit, "." the
 // decimal point, every other character literal ("#0.00 " ends in a blank). Up to three
 // sections separated by ";": positive, negative (shown without its minus sign unless
-// the section writes one) and zero. A value that rounds to zero at the decimals shown is
-// formatted as zero. Non-finite values give the empty text.
+// the section writes one) and zero. Only an exact zero takes the zero section: a small
+// value keeps its sign's section (0.001 -> " +0.00 "). Non-finite values give the empty text.
 std::string Format(double value, std::string_view picture);
 
 // The general number form: up to 15 significant digits, no trailing zeros, a leading
