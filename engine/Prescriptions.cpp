@@ -1,6 +1,7 @@
 #include "engine/Prescriptions.h"
 
 #include "common/CheckedMath.h"
+#include "common/WorkingState.h"
 #include "engine/LensGeometry.h"
 #include "engine/SagPrimitives.h"
 
@@ -162,4 +163,12 @@ void CalcSteepFrontSurface(LensRecord& lens)
     }
     lens.is_lens_ok = true;
     fs.fs_ok = true;
+}
+
+void SetOcularRxFromPatient(const PatientRecord& p)
+{
+    GetOcularRx(p.rt_sph_pwr, p.rt_cyl_pwr, p.rt_axis, p.rt_bvd, OcularRx.Right.Sph, OcularRx.Right.Cyl,
+                OcularRx.Right.Axis);
+    GetOcularRx(p.lt_sph_pwr, p.lt_cyl_pwr, p.lt_axis, p.lt_bvd, OcularRx.Left.Sph, OcularRx.Left.Cyl,
+                OcularRx.Left.Axis);
 }

@@ -2,6 +2,7 @@
 
 #include "common/CorneaRecord.h"
 #include "common/LensRecord.h"
+#include "common/PatientRecord.h"
 #include "common/SpecRx.h"
 #include "common/ToricPowerSplit.h"
 
@@ -20,6 +21,10 @@ bool TransposeToMinusCyl(double sph, double cyl, double axis, double& outSph, do
 // correction fails, sphere 0 and cylinder 0 are transposed with the given axis.
 bool GetOcularRx(double sph, double cyl, double axis, double bvd, double& outSph, double& outCyl,
                  double& outAxis);
+
+// OcularRx (working state) from the patient's right, then left spectacle prescription;
+// each eye's reading addition is left as it was.
+void SetOcularRxFromPatient(const PatientRecord& patient);
 
 // GetOcularRx on records: out BVD = 0 and IsSet true; 0, 0, 0 where the vertex correction
 // fails. in.IsSet is not read; in and out may be the same record. Always true.

@@ -46,10 +46,3 @@ OcularEyeRx OcularRxOfFields(const EyeRxFields& eye)
     return out;
 }
 
-void SetOcularRxFromPatient(const PatientRecord& p)
-{
-    GetOcularRx(p.rt_sph_pwr, p.rt_cyl_pwr, p.rt_axis, p.rt_bvd, OcularRx.Right.Sph, OcularRx.Right.Cyl,
-                OcularRx.Right.Axis);
-    GetOcularRx(p.lt_sph_pwr, p.lt_cyl_pwr, p.lt_axis, p.lt_bvd, OcularRx.Left.Sph, OcularRx.Left.Cyl,
-                OcularRx.Left.Axis);
-}

@@ -41,10 +41,6 @@ void StorePageFields(const PatientPageFields& fields, PatientRecord& patient);
 // The eye's spectacle prescription at the eye (vertex distance 0, minus-cylinder form).
 OcularEyeRx OcularRxOfFields(const EyeRxFields& eye);
 
-// OcularRx (working state) from the patient's right, then left spectacle prescription;
-// each eye's reading addition is left as it was.
-void SetOcularRxFromPatient(const PatientRecord& patient);
-
 // The Update button's rule: any change of a field enables it, except while the page is
 // being filled by code; filling and saving disable it.
 class UpdateButtonRule

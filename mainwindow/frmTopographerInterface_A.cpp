@@ -9,6 +9,7 @@
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/TreeNodeClick.h"
+#include "engine/Prescriptions.h"
 #include "engine/ReferenceLenses.h"
 #include "mainwindow/CurrentFileRules.h"
 #include "mainwindow/ProgramStartUp.h"

@@ -1,3 +1,4 @@
+#include "common/WorkingState.h"
 #include "engine/LensGeometry.h"
 #include "engine/Prescriptions.h"
 
@@ -286,4 +287,24 @@ TEST(CalcSteepFrontSurface, OneZoneFrontSetsOnlyTheOpticRadius)
     EXPECT_EQ(lens.front_surface.ta_steep(1), 0.5);
     EXPECT_TRUE(lens.is_lens_ok);
     EXPECT_TRUE(lens.front_surface.fs_ok);
+}
+
+TEST(Prescriptions, OcularRxOfThePatientFillsBothEyesAndKeepsReadingAdds)
+{
+    ResetWorkingState();
+    OcularRx.Right.ReadingAdd = 2;
+    PatientRecord p;
+    p.rt_sph_pwr = -2;
+    p.rt_cyl_pwr = 0;
+    p.rt_axis = 180;
+    p.lt_sph_pwr = 1;
+    p.lt_cyl_pwr = 1;
+    p.lt_axis = 30;
+    SetOcularRxFromPatient(p);
+    EXPECT_NEAR(OcularRx.Right.Sph, -2, 1e-12);
+    EXPECT_NEAR(OcularRx.Left.Sph, 2, 1e-12);
+    EXPECT_NEAR(OcularRx.Left.Cyl, -1, 1e-12);
+    EXPECT_NEAR(OcularRx.Left.Axis, 120, 1e-12);
+    EXPECT_DOUBLE_EQ(OcularRx.Right.ReadingAdd, 2);
+    ResetWorkingState();
 }

@@ -186,22 +186,3 @@ TEST(CurrentFileRules, PatientEyeLensAndVersionLines)
     EXPECT_EQ(CurrentFileLensLine(lens), "Nimbra / 03-Feb-11");
 }
 
-TEST(CurrentFileRules, OcularRxOfThePatientFillsBothEyesAndKeepsReadingAdds)
-{
-    ResetWorkingState();
-    OcularRx.Right.ReadingAdd = 2;
-    PatientRecord p;
-    p.rt_sph_pwr = -2;
-    p.rt_cyl_pwr = 0;
-    p.rt_axis = 180;
-    p.lt_sph_pwr = 1;
-    p.lt_cyl_pwr = 1;
-    p.lt_axis = 30;
-    SetOcularRxFromPatient(p);
-    EXPECT_NEAR(OcularRx.Right.Sph, -2, 1e-12);
-    EXPECT_NEAR(OcularRx.Left.Sph, 2, 1e-12);
-    EXPECT_NEAR(OcularRx.Left.Cyl, -1, 1e-12);
-    EXPECT_NEAR(OcularRx.Left.Axis, 120, 1e-12);
-    EXPECT_DOUBLE_EQ(OcularRx.Right.ReadingAdd, 2);
-    ResetWorkingState();
-}
