@@ -12,6 +12,7 @@
 #include "engine/Prescriptions.h"
 #include "engine/ReferenceLenses.h"
 #include "mainwindow/CurrentFileRules.h"
+#include "mainwindow/ExamPage.h"
 #include "mainwindow/ProgramStartUp.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/WindowLauncher.h"
@@ -205,6 +206,10 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
     BuildTopBar(client);
     BuildTitlePage(client);
     BuildPatientPage(client);
+    picExam = new ExamPage(client);
+    picExam->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+    picExam->setPalette(m_panelPalette);
+    picExam->setVisible(false);
     resize(12465 / Twips, 10500 / Twips);
 
     SetMainWindow(this);
@@ -546,7 +551,7 @@ void frmTopographerInterface_A::PreparePages()
 
 void frmTopographerInterface_A::ShowOnlyPage(QWidget* page)
 {
-    for (QWidget* w : {static_cast<QWidget*>(picTitle), picPatient})
+    for (QWidget* w : {static_cast<QWidget*>(picTitle), picPatient, static_cast<QWidget*>(picExam)})
         w->setVisible(w == page);
 }
 
@@ -657,6 +662,7 @@ void frmTopographerInterface_A::cmdSavePxDetails_Click()
 void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, const std::string& message,
                                          const std::string& title)
 {
+    picExam->ClearPictures();
     const int32_t count = isLeftEye ? CurrentPatient.LeftExamCount : CurrentPatient.RightExamCount;
     const OneBasedList<ExamRecord>& exams = isLeftEye ? CurrentPatient.LeftExams : CurrentPatient.RightExams;
     if (examNumber > count || examNumber <= 0 || examNumber > exams.Count()) {
@@ -669,14 +675,13 @@ void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, con
         return;
     }
     (isLeftEye ? CurrentLeftExamNo : CurrentRightExamNo) = examNumber;
-    // The exam page (analysis, maps and sim K) comes with its own window part; until then
-    // the exam shown is the stored one.
+    // The analysis refreshes CurrentExam and FinalSimK; ShownExam keeps the stored record.
+    ShownExam = exams(examNumber);
+    picExam->AnalyseAndShow(ShownExam);
     ShownExam = exams(examNumber);
     if (!message.empty())
         Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
-    // The exam page takes the place of the others; the patient page must not stay in view
-    // with an earlier patient's fields, where Update would store them into this patient.
-    ShowOnlyPage(nullptr);
+    ShowOnlyPage(picExam);
     lblTopBar->setText(Q(TopBarText(2)));
     lblTopBar->setVisible(true);
 }

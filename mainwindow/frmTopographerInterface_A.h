@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+class ExamPage;
 class PatientTree;
 class Spinex1;
 class QAction;
@@ -91,6 +92,7 @@ public:
     // Pages.
     QLabel* picTitle = nullptr;
     QWidget* picPatient = nullptr;
+    ExamPage* picExam = nullptr;
 
     // Patient page.
     QLineEdit* txtPxName = nullptr;

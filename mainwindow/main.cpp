@@ -1,4 +1,5 @@
 #include "catalogue/ProgramFolder.h"
+#include "mainwindow/ExamPage.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/QtUiServices.h"
 #include "mainwindow/frmTopographerInterface_A.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
 
     StartUpHooks hooks;
     hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
+    hooks.fillMapList = [&window] { window.picExam->FillMapList(); };
     hooks.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' ')).toStdString();
     window.Load(hooks);
     window.show();

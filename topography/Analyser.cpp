@@ -8,6 +8,7 @@
 #include "import/formats/InstrumentSimK.h"
 #include "topography/CorneaModel.h"
 #include "topography/ManualCornea.h"
+#include "topography/MapScale.h"
 #include "topography/MedmontReader.h"
 #include "topography/NumericLibraries.h"
 #include "topography/PointQueries.h"
@@ -61,7 +62,7 @@ bool InitialiseAnalyser()
 {
     // The orthokeratology fits of the lens engine measure the cornea through this.
     SetMeanSagAlongFlatMeridianSource(MeanSagAlongFlatMeridian);
-    MapScale = MapScaleRecord{6.6623, 9.46766, 337.5 / 9.46766, 337.5 / 6.6623};
+    ResetMapScale();
     CorneaModelState& m = CorneaModel;
     m.TiltStep = 10;
     m.AnalysisZone = 5.3;
