@@ -1,5 +1,7 @@
 #include "common/WorkingState.h"
 
+#include "common/FrontToric.h"
+
 LensRecord CurrentLens;
 FinalSimKRecord FinalSimK;
 InstrumentSimKRecord InstrumentSimK;
@@ -23,4 +25,5 @@ void ResetWorkingState()
     CurrentExam = ExamRecord{};
     ExamFilesDir.clear();
     ExamListPosition = 0;
+    FrontToric = FrontToricRecord{};
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/ExamRecord.h"
+#include "common/FinalSimK.h"
+#include "common/PatientRecord.h"
+
+#include <string>
+
+// The patient, exam and simulated K texts the fitting windows show.
+
+// Trimmed first name, a blank, trimmed last name.
+std::string PatientNameText(const PatientRecord& patient);
+
+// "Left Eye, Exam date: " or "Right Eye, Exam date: " and the exam date as "dd-mmm-yy".
+std::string ExamLabelText(const ExamRecord& exam);
+
+// The "Topographer", "Sim K", "Eccentricity", "p-Values" and "Calculated Tilt" rows. The
+// steep axis is the flat axis + 90, less 180 above 180; an e not valid shows "-----";
+// the tilt shows "-" for a typed ("Manual") exam.
+struct SimKTexts
+{
+    std::string Style;
+    std::string Flat, Steep;
+    std::string FlatE, SteepE;
+    std::string FlatP, SteepP;
+    std::string Tilt;
+};
+SimKTexts MakeSimKTexts(const ExamRecord& exam, const FinalSimKRecord& simK);
+
+// Spectacle and ocular powers as the windows show them: " +#0.00 ; -#0.00 ; #0 ".
+std::string PowerText(double dioptres);
