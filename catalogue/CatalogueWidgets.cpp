@@ -1,7 +1,9 @@
 #include "catalogue/CatalogueWidgets.h"
 
+#include "common/Date.h"
 #include "spinex1/Spinex1.h"
 
+#include <QDate>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -116,4 +118,51 @@ void UseWindowFont(QWidget* window)
     QFont face(QStringLiteral("Liberation Sans"));
     face.setPointSizeF(8.25);
     window->setFont(face);
+}
+
+QDate ToQDate(const Date& date)
+{
+    return QDate(date.year, date.month, date.day);
+}
+
+Date FromQDate(const QDate& date)
+{
+    Date d;
+    Date::Make(date.year(), date.month(), date.day(), 0, 0, 0, d);
+    return d;
+}
+
+void KeyWatcher::Watch(QWidget* box)
+{
+    box->installEventFilter(this);
+}
+
+bool KeyWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!enter || !qobject_cast<QLineEdit*>(watched))
+            emit edited();
+    }
+    return false;
+}
+
+void PaintBackground(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+}
+
+QLabel* PermeabilityNote(QWidget* parent, const QString& head)
+{
+    auto* note = new QLabel(head + QStringLiteral("Permeability in traditional Dk units of "
+                                                 "(cm<sup>2</sup>/s)[ml O<sub>2</sub>/(ml x mmHg)]"),
+                            parent);
+    note->setObjectName(QStringLiteral("lblNote"));
+    note->setTextFormat(Qt::RichText);
+    note->setWordWrap(true);
+    return note;
 }

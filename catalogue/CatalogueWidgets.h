@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QLabel;
@@ -45,3 +46,31 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int leftTwips, int topT
 void UseWindowFont(QWidget* window);
 // Centres a top-level window on the screen it will show on.
 void CentreOnScreen(QWidget* window);
+
+class QDate;
+struct Date;
+class QTextEdit;
+// Date values and the date picker's.
+QDate ToQDate(const Date& date);
+Date FromQDate(const QDate& date);
+
+// Emits `edited` for every key pressed in the watched boxes, Enter left out in one-line boxes.
+class KeyWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeyWatcher(QObject* parent) : QObject(parent) {}
+    void Watch(QWidget* box);
+
+signals:
+    void edited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A fixed-colour background for a window or a heading (RGB).
+void PaintBackground(QWidget* widget, const QColor& colour);
+// The note under the material windows' permeability field, with its raised and lowered 2s.
+QLabel* PermeabilityNote(QWidget* parent, const QString& head);

@@ -410,6 +410,19 @@ bool DBDeleteSoftMatByID(int32_t matId)
                    [&] { return DeleteById("soft_mat", matId); });
 }
 
+bool CountLensesWithMaterial(int32_t matId, bool rigid, int32_t& count)
+{
+    return Trapped(false, "CountLensesWithMaterial", "Delete", false, [&] {
+        QSqlQuery q = Run(QStringLiteral("SELECT COUNT(*) FROM Lens WHERE mat_id = ? AND ") +
+                              (rigid ? "is_rigid_lens <> 0" : "(is_rigid_lens = 0 OR is_rigid_lens IS NULL)"),
+                          {QVariant(static_cast<int>(matId))});
+        if (!q.next())
+            return false;
+        count = q.value(0).toInt();
+        return true;
+    });
+}
+
 bool DBFindRigidMatByID(int32_t matId, RigidMat& material)
 {
     return Trapped(false, "DBFindRigidMatByID", "Add Rigid Material (DBFindRigidMatByID)", false, [&] {

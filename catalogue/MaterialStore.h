@@ -33,6 +33,10 @@ bool DBUpdateSoftMat(const SoftMat& material);
 bool DBDeleteRigidMatByID(int32_t matId);
 bool DBDeleteSoftMatByID(int32_t matId);
 
+// How many stored lenses name the material: rigid lenses for a rigid one, soft lenses for a
+// soft one. False, after the database's message, when they cannot be counted.
+bool CountLensesWithMaterial(int32_t matId, bool rigid, int32_t& count);
+
 // Fills the whole record from the row with that mat_id; texts cut or padded to their widths,
 // an empty lot_num read as blank. False, record untouched, when no row has the id.
 bool DBFindRigidMatByID(int32_t matId, RigidMat& material);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class SoftMatForm;
+
+// Adds soft lens materials to the catalogue; modeless, it stays open beside the main window.
+class frmAddSoftMat : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAddSoftMat(QWidget* parent = nullptr);
+
+    SoftMatForm* form = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    void cmdUpdate_Click();
+};
