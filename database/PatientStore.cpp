@@ -175,6 +175,22 @@ void BindExam(QSqlQuery& q, const ExamRecord& e)
 }
 } // namespace
 
+namespace
+{
+// The patient's number and source id, so that the row is found under its new name.
+bool RenamePatientRow(int32_t rowId, const std::string& newPatientID)
+{
+    QSqlQuery q(DBConnection());
+    q.prepare("UPDATE Patient SET strPatientID = ?, sourceid = ? WHERE id = ?");
+    q.addBindValue(Q(newPatientID));
+    q.addBindValue(Q(newPatientID));
+    q.addBindValue(rowId);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newPatientID);
+} // namespace
+
 bool LoadPatient(PatientRecord& patient)
 {
     QSqlRecord row;
@@ -248,6 +264,18 @@ bool SavePatient(const PatientRecord& patient)
 
 bool DBSave(PatientRecord& patient, bool refreshNode)
 {
+    return SaveToRow(patient, refreshNode, nullptr);
+}
+
+bool DBSaveRenamed(PatientRecord& patient, const std::string& newPatientID, bool refreshNode)
+{
+    return SaveToRow(patient, refreshNode, &newPatientID);
+}
+
+namespace
+{
+bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newPatientID)
+{
     QSqlDatabase db = DBConnection();
     int32_t rowId = 0;
     const std::string t = SpaceTrimmed(patient.strPatientID);
@@ -289,11 +317,13 @@ bool DBSave(PatientRecord& patient, bool refreshNode)
 
     PatientRecord saving = patient;
     saving.id = rowId;
+    if (newPatientID)
+        saving.strPatientID = *newPatientID;
     if (!db.transaction()) {
         ShowDatabaseError("The patient could not be saved.", db.lastError().text());
         return false;
     }
-    if (!SavePatient(saving) || !db.commit()) {
+    if ((newPatientID && !RenamePatientRow(rowId, *newPatientID)) || !SavePatient(saving) || !db.commit()) {
         const QString reason = db.lastError().text();
         db.rollback();
         ShowDatabaseError("The patient could not be saved.", reason);
@@ -309,6 +339,7 @@ bool DBSave(PatientRecord& patient, bool refreshNode)
     }
     return true;
 }
+} // namespace
 
 bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opticianId)
 {

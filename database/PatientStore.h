@@ -24,6 +24,10 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
 // The writes are one transaction. With `refreshNode` the tree branch is replaced.
 bool DBSave(PatientRecord& patient, bool refreshNode);
 
+// DBSave of a renamed patient: in the same transaction the row's strPatientID and sourceid
+// become `newPatientID` (the record's strPatientID as well). Found by the old number.
+bool DBSaveRenamed(PatientRecord& patient, const std::string& newPatientID, bool refreshNode);
+
 // Reads the patient with the record's id, its exams (in id order, so an appended exam
 // stays last) and their lens references (newest first). The current exam of each eye is
 // the one with the latest date after 1/1/1900. HVIDs missing or not positive load as
