@@ -13,6 +13,7 @@
 #include "topography/NumericLibraries.h"
 #include "topography/PointQueries.h"
 #include "topography/RingReaders.h"
+#include "topography/StoredExamRings.h"
 
 #include <cmath>
 #include <filesystem>
@@ -114,9 +115,11 @@ void AnalyseExam(ExamRecord& exam)
         ReadMedmontGrids(path);
     } else if (topographer == "Oculus") {
         ReadOculusGrids(path);
-    } else if (topographer == "Keratron" || topographer == "Zeiss" || topographer == "TopCon") {
-        // Read by the stored-file readers of the importers, which hand their rings to
-        // BuildKeratronGrids or BuildRingGrids; until those are present the analysis fails.
+    } else if (topographer == "Keratron") {
+        LoadKeratronExamMaps(path);
+    } else if (topographer == "Zeiss" || topographer == "TopCon") {
+        // Their stored-file readers hand their rings to BuildRingGrids; until those are
+        // present the analysis fails.
     } else {
         Message("Unknown Topographer type: " + topographer);
     }

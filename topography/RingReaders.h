@@ -9,12 +9,9 @@
 // dimensions every grid of CorneaModel (0..M, 0..R; meridian M repeats meridian 0), builds
 // the weights, local radii and fit mask, finds the flat and steep meridians and fits the
 // model (FitEllipsoidAndDetilt), which sets AnalysisOK. Ring and meridian counts are
-// checked against the limits below and against the arrays' sizes first; a bad count shows
+// checked against the limits of RingGridData.h and against the arrays' sizes first; a bad count shows
 // BadRingCountMessage and fits nothing.
 
-inline constexpr int MaxRingMeridians = 1024;
-inline constexpr int MaxRingCount = 256;
-inline constexpr long MaxRingGridPoints = 262144; // (M + 1) x (R + 1)
 inline constexpr const char* BadRingCountMessage =
     "The topography file holds an unusable number of rings or meridians. Analysis not attempted.";
 inline constexpr const char* UnreliableCentreMessage =

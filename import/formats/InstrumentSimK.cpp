@@ -5,6 +5,7 @@
 #include "common/PlainFileName.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
+#include "import/formats/KeratronFiles.h"
 
 #include <pugixml.hpp>
 
@@ -169,16 +170,34 @@ void ReadOculusSimK(const std::string& spare2)
     k.FlatAxis = Val(parts[3]);
 }
 
+// The stored .PUP file: flat and steep K in dioptres and the flat meridian in degrees.
+void ReadKeratronSimK(const std::string& basePath)
+{
+    KeratronPupRecord pup;
+    if (!ReadKeratronPupRecord(basePath + ".PUP", pup))
+        return;
+    InstrumentSimKRecord& k = InstrumentSimK;
+    k.FlatR0 = pup.FlatK > 0 ? 337.5 / pup.FlatK : 0.0;
+    k.SteepR0 = pup.SteepK > 0 ? 337.5 / pup.SteepK : 0.0;
+    k.FlatAxis = pup.FlatMeridian;
+}
+
 } // namespace
 
 void ReadInstrumentSimK(const ExamRecord& exam)
 {
     InstrumentSimK = InstrumentSimKRecord{};
-    if (!IsPlainFileName(exam.FileName) && exam.Topographer == "Medmont")
-        return;
-    if (exam.Topographer == "Medmont")
-        ReadMedmontSimK(ExamFilesDir + "/" + exam.FileName);
-    else if (exam.Topographer == "Oculus")
+    const std::string& t = exam.Topographer;
+    if (t == "Oculus") {
         ReadOculusSimK(exam.Spare2);
-    // The Keratron, Zeiss and TopCon files are read by their importers' readers.
+        return;
+    }
+    // The others read a stored file whose name came from outside.
+    if (!IsPlainFileName(exam.FileName))
+        return;
+    const std::string path = ExamFilesDir + "/" + exam.FileName;
+    if (t == "Medmont")
+        ReadMedmontSimK(path);
+    else if (t == "Keratron")
+        ReadKeratronSimK(path);
 }

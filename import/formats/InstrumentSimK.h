@@ -5,8 +5,8 @@
 #include <string>
 
 // Clears InstrumentSimK, then fills it from the exam's stored data by its Topographer
-// ("Medmont": the stored export; "Oculus": the exam's Spare2 text). Other topographers
-// leave it cleared. Never fails aloud: a missing file or element, or a Medmont angle or
+// ("Medmont": the stored export; "Keratron": the stored .PUP; "Oculus": the exam's Spare2
+// text). Other topographers leave it cleared. Never fails aloud: a missing file or element, or a Medmont angle or
 // eccentricity too large to give a finite axis or shape factor, stops the reading and
 // leaves the members not yet read at 0.
 void ReadInstrumentSimK(const ExamRecord& exam);

@@ -273,7 +273,7 @@ TEST_F(Analyser, DesignCode76SuppressesTheFailureMessage)
 
 TEST_F(Analyser, RingExamsWaitForTheirFileReaders)
 {
-    for (const std::string topographer : {"Keratron", "Zeiss", "TopCon"}) {
+    for (const std::string topographer : {"Zeiss", "TopCon"}) {
         ui.messages.clear();
         std::ofstream(ExamFile("R1.ZEI")) << "x";
         ExamRecord exam = Exam(topographer, "R1.ZEI");

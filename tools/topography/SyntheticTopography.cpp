@@ -101,15 +101,24 @@ bool KnownCornea::RadiiAt(double x, double y, double& axial, double& tangential)
 void WriteMedmontExport(const std::string& path, const KnownCornea& cornea,
                         const std::set<std::pair<int, int>>& missing, const std::string& id)
 {
+    MedmontExportOptions options;
+    options.Id = id;
+    WriteMedmontExport(path, cornea, options, missing);
+}
+
+void WriteMedmontExport(const std::string& path, const KnownCornea& cornea, const MedmontExportOptions& o,
+                        const std::set<std::pair<int, int>>& missing)
+{
     std::ofstream out = OpenOut(path);
     const char* crlf = "\r\n";
+    const bool v4 = o.Version == 4;
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" << crlf;
     out << "<MedmontStudioExport>" << crlf;
-    out << "  <E300PatientTest version=\"6\">" << crlf;
-    out << "    <ID>" << id << "</ID>" << crlf;
-    out << "    <PatientID>P1</PatientID>" << crlf;
-    out << "    <EntryDate>12/25/2013</EntryDate>" << crlf;
-    out << "    <EyeType>Right</EyeType>" << crlf;
+    out << "  <E300PatientTest version=\"" << o.Version << "\">" << crlf;
+    out << "    <ID>" << o.Id << "</ID>" << crlf;
+    out << "    <PatientID>" << o.PatientId << "</PatientID>" << crlf;
+    out << (v4 ? "    <Date>" : "    <EntryDate>") << o.Date << (v4 ? "</Date>" : "</EntryDate>") << crlf;
+    out << (v4 ? "    <Eye>" : "    <EyeType>") << o.Eye << (v4 ? "</Eye>" : "</EyeType>") << crlf;
     out << "    <Data>" << crlf;
     out << "      <SteepK>" << Number(337.5 / cornea.SteepRadius()) << "</SteepK>" << crlf;
     out << "      <FlatK>" << Number(337.5 / cornea.R0) << "</FlatK>" << crlf;
@@ -146,7 +155,102 @@ void WriteMedmontExport(const std::string& path, const KnownCornea& cornea,
         out << "      </Data>" << crlf << "    </" << tag << ">" << crlf;
     }
     out << "  </E300PatientTest>" << crlf;
+    if (o.WithPatient) {
+        const MedmontPatient& p = o.Patient;
+        out << "  <Patient>" << crlf << "    <ID>" << o.PatientId << "</ID>" << crlf;
+        out << "    <Title>" << p.Title << "</Title><FirstName>" << p.FirstName << "</FirstName><MiddleName>"
+            << p.MiddleName << "</MiddleName><LastName>" << p.LastName << "</LastName>" << crlf;
+        out << "    <BirthDate>" << p.BirthDate << "</BirthDate><Sex>" << p.Sex << "</Sex><Comments>" << p.Comments
+            << "</Comments>" << crlf;
+        if (p.HasRefraction) {
+            out << "    <Refraction><Vertex>" << Number(p.Vertex) << "</Vertex>" << crlf;
+            auto eye = [&](const char* tag, double sph, double cyl, double axis) {
+                out << "      <" << tag << "><Sphere>" << Number(sph) << "</Sphere><Cylinder>" << Number(cyl)
+                    << "</Cylinder><Axis>" << Number(axis) << "</Axis></" << tag << ">" << crlf;
+            };
+            if (p.HasRight)
+                eye("Right", p.RightSphere, p.RightCylinder, p.RightAxis);
+            if (p.HasLeft)
+                eye("Left", p.LeftSphere, p.LeftCylinder, p.LeftAxis);
+            out << "    </Refraction>" << crlf;
+        }
+        out << "  </Patient>" << crlf;
+    }
     out << "</MedmontStudioExport>" << crlf;
+}
+
+namespace {
+
+template <class T>
+void Put(std::ofstream& out, T value)
+{
+    out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutText(std::ofstream& out, const std::string& text)
+{
+    Put(out, static_cast<int16_t>(text.size()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+} // namespace
+
+void WriteKeratronMapFile(const std::string& path, float ringCount, const std::vector<float>& values)
+{
+    std::ofstream out = OpenOut(path);
+    Put(out, int16_t{0});
+    Put(out, ringCount);
+    for (float v : values)
+        Put(out, v);
+}
+
+void WriteKeratronExam(const std::string& folder, const KnownCornea& cornea, const KeratronPatient& p, char eye,
+                       const std::string& testNumber, char examLetter, float ringCount, double spacing)
+{
+    {
+        std::ofstream pat = OpenOut(folder + "/~" + testNumber + ".PAT");
+        PutText(pat, p.FirstName);
+        PutText(pat, p.LastName);
+        PutText(pat, p.BirthDate);
+        PutText(pat, "");
+        PutText(pat, p.Sex);
+        Put(pat, int32_t{0});
+        PutText(pat, "");
+        Put(pat, p.Number);
+        PutText(pat, "");
+        PutText(pat, "");
+        Put(pat, p.LeftSphere);
+        Put(pat, p.LeftCylinder);
+        Put(pat, p.LeftAxis);
+        Put(pat, int16_t{0});
+        Put(pat, p.RightSphere);
+        Put(pat, p.RightCylinder);
+        Put(pat, p.RightAxis);
+        Put(pat, int16_t{0});
+        pat.put('x');
+        pat.put('y');
+        PutText(pat, "");
+        PutText(pat, "");
+        PutText(pat, p.Notes);
+        for (int i = 0; i < 5; ++i)
+            PutText(pat, "");
+    }
+    const std::string base = folder + "/" + eye + testNumber + examLetter;
+    const RingGridData rings = MakeRings(cornea, 256, ringCount, spacing);
+    WriteKeratronMapFile(base + ".XLB", ringCount, rings.Distance);
+    WriteKeratronMapFile(base + ".ZLB", ringCount, rings.Height);
+    WriteKeratronMapFile(base + ".TLB", ringCount, rings.TangentialPower);
+    WriteKeratronMapFile(base + ".ALB", ringCount, rings.AxialPower);
+    std::ofstream pup = OpenOut(base + ".PUP");
+    for (int i = 0; i < 256 + 9; ++i)
+        Put(pup, float{0});
+    // Record bytes 37..48 (file offset 1061): flat K, flat meridian, steep K.
+    pup.put(0);
+    Put(pup, static_cast<float>(337.5 / cornea.R0));
+    Put(pup, static_cast<float>(cornea.FlatAxis));
+    Put(pup, static_cast<float>(337.5 / cornea.SteepRadius()));
+    for (int i = 0; i < 17; ++i)
+        pup.put(0);
 }
 
 void WriteOculusPair(const std::string& path, const KnownCornea& cornea, int rings)

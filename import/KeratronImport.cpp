@@ -1,0 +1,185 @@
+#include "import/KeratronImport.h"
+
+#include "catalogue/ProgramFolder.h"
+#include "common/Date.h"
+#include "common/PlainFileName.h"
+#include "common/UiServices.h"
+#include "import/ImportFrame.h"
+#include "import/formats/KeratronFiles.h"
+#include "import/formats/MD5.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::function<void(const KeratronMapSummary&)> summaryHook;
+
+constexpr const char* MapExtensions[] = {".XLB", ".ZLB", ".TLB", ".ALB", ".PUP"};
+
+void Tell(const std::string& text)
+{
+    ShowMessage(text, ProgramTitle, MsgIcon::None);
+}
+
+bool EndsWith(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Names of the regular files in the folder, sorted, so "the first" is the same every time.
+std::vector<std::string> RegularFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->symlink_status(ec).type() == fs::file_type::regular)
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
+// Deletes the exam's maps and, once no other exam of its test waits, its patient file; by
+// absolute path, regular files only.
+void ClearExamFromDropFolder(const std::string& folder, const std::string& baseName, const std::string& testNumber)
+{
+    std::error_code ec;
+    for (const char* ext : MapExtensions)
+        if (IsRegularFile(folder + "/" + baseName + ext))
+            fs::remove(folder + "/" + baseName + ext, ec);
+    for (const std::string& name : RegularFiles(folder))
+        if (name.size() >= 12 && EndsWith(name, ".XLB") && name.compare(name.size() - 11, 6, testNumber) == 0)
+            return;
+    const std::string patientFile = folder + "/~" + testNumber + ".PAT";
+    if (IsRegularFile(patientFile))
+        fs::remove(patientFile, ec);
+}
+
+} // namespace
+
+void SetKeratronSummaryHook(std::function<void(const KeratronMapSummary&)> hook)
+{
+    summaryHook = std::move(hook);
+}
+
+std::string KeratronDropFolder()
+{
+    return ProgramFilePath(QStringLiteral("Data/KeratronTemp")).toStdString();
+}
+
+void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
+                        const std::string& fileName, int32_t opticianId)
+{
+    // 1. The exam: a chosen map, or the first one waiting in the drop folder.
+    const bool fromDropFolder = fileName.empty();
+    std::string folder, name;
+    if (!fromDropFolder) {
+        const fs::path chosen = fs::absolute(fs::path(fileName));
+        folder = chosen.parent_path().string();
+        name = chosen.filename().string();
+    } else {
+        folder = KeratronDropFolder();
+        for (const std::string& n : RegularFiles(folder))
+            if (EndsWith(n, ".XLB")) {
+                name = n;
+                break;
+            }
+        if (name.empty()) {
+            Tell("No Keratron exams found");
+            return;
+        }
+    }
+    // A map name is eye letter, six-character test number, exam letter, "." and extension.
+    if (name.size() < 12 || name.compare(name.size() - 12, 8, "KERATRON") == 0) {
+        Tell("Unexpected filename format");
+        return;
+    }
+    const std::string key = name.substr(name.size() - 12);
+    const std::string eyeLetter = key.substr(0, 1), testNumber = key.substr(1, 6), examLetter = key.substr(7, 1);
+    const std::string baseName = key.substr(0, 8);
+    const std::string patientName = "~" + testNumber + ".PAT";
+    if (!IsPlainFileName(baseName) || !IsPlainFileName(patientName)) {
+        Tell("Unexpected filename format");
+        return;
+    }
+    const std::string basePath = folder + "/" + baseName;
+    const std::string patientPath = folder + "/" + patientName;
+
+    // 3. All six files.
+    bool allThere = IsRegularFile(patientPath);
+    for (const char* ext : MapExtensions)
+        allThere = allThere && IsRegularFile(basePath + ext);
+    if (!allThere) {
+        Tell(fromDropFolder ? "Not all Exam Files found for Test Number " + testNumber + " were found"
+                            : "Not all files associated to file " + fileName + " were found");
+        return;
+    }
+
+    // 4 to 6. Everything is read and checked before the database is touched.
+    KeratronPatientFile pat;
+    if (!ReadKeratronPatientFile(patientPath, pat)) {
+        Tell("The Keratron patient file could not be read: " + patientPath);
+        return;
+    }
+    std::string digest;
+    if (!ExamDigest().DigestFile(basePath + ".ALB", digest)) {
+        Tell("The Keratron exam file could not be read: " + basePath + ".ALB");
+        return;
+    }
+    if (eyeLetter != "L" && eyeLetter != "R") {
+        Tell("Eye is neither left or right???");
+        return;
+    }
+    Date birth = Date::NotGiven();
+    if (!pat.BirthDate.empty() && !ParseDateText(pat.BirthDate, birth)) {
+        Tell("The birth date in the Keratron patient file is not a date: " + pat.BirthDate);
+        return;
+    }
+
+    // 7 to 11. The frame.
+    ExamImport import;
+    import.SourceId = StrOfNumber(pat.PatientNumber);
+    ExamRecord& exam = import.Exam;
+    exam.strExamID = digest + import.SourceId + "KERATRON";
+    exam.Topographer = "Keratron";
+    exam.FileName = baseName + exam.strExamID;
+    const Date now = Date::Now();
+    Date::Make(now.year, now.month, now.day, 0, 0, 0, exam.date);
+    exam.IsLeftEye = eyeLetter == "L";
+    for (const char* ext : MapExtensions) {
+        import.Copies.push_back({basePath + ext, exam.FileName + ext, false});
+        import.SeenIfStored.push_back(exam.FileName + ext);
+    }
+    import.Copies.push_back({patientPath, exam.FileName + ".PAT", true});
+    import.CopyFailedMessage = "File Copy Error: " + basePath;
+    import.FillNewPatient = [&](PatientRecord& p) {
+        p.FirstName = pat.FirstName;
+        p.LastName = pat.LastName;
+        p.DOB = birth;
+        p.IsMale = pat.Sex == "M";
+        p.lt_sph_pwr = pat.LeftSphere;
+        p.lt_cyl_pwr = pat.LeftCylinder;
+        p.lt_axis = pat.LeftAxis;
+        p.rt_sph_pwr = pat.RightSphere;
+        p.rt_cyl_pwr = pat.RightCylinder;
+        p.rt_axis = pat.RightAxis;
+        p.Notes = pat.Notes;
+        return true;
+    };
+    import.AfterDuplicateTest = [&](bool seenBefore, const PatientRecord& p) {
+        if (summaryHook)
+            summaryHook(KeratronMapSummary{seenBefore, p, testNumber, examLetter, eyeLetter});
+        if (fromDropFolder)
+            ClearExamFromDropFolder(folder, baseName, testNumber);
+    };
+    RunExamImport(import, patient, leftExamNo, rightExamNo, opticianId);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/PatientRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the map summary shows of a Keratron exam just received.
+struct KeratronMapSummary
+{
+    bool SeenBefore = false;
+    PatientRecord Patient;   // as found in the database, or as filled from the patient file
+    std::string TestNumber;
+    std::string ExamLetter;
+    std::string EyeLetter;
+};
+
+// The window that shows the summary (modal); the main window registers it. None: no summary.
+void SetKeratronSummaryHook(std::function<void(const KeratronMapSummary&)> hook);
+
+// The drop folder Data/KeratronTemp of the program folder, absolute.
+std::string KeratronDropFolder();
+
+// Imports one Keratron exam: with an empty fileName the first exam (by name) waiting in the
+// drop folder, else the exam of the chosen .XLB map. The identity is the digest of the .ALB
+// map + Str of the patient number + "KERATRON"; the six files are stored under the map's
+// base name + identity. After a drop-folder import that exam's files leave the folder (the
+// patient file too once no other exam of its test waits there). Every refusal is told.
+void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
+                        const std::string& fileName, int32_t opticianId);
