@@ -11,6 +11,8 @@ SoftMatListType SoftMatList;
 PatientRecord CurrentPatient;
 ExamRecord CurrentExam;
 std::string ExamFilesDir;
+bool SaveLensOnEditorSave = false;
+bool EditorReturnPending = false;
 
 void ResetWorkingState()
 {
@@ -24,6 +26,8 @@ void ResetWorkingState()
     CurrentPatient = PatientRecord{};
     CurrentExam = ExamRecord{};
     ExamFilesDir.clear();
+    SaveLensOnEditorSave = false;
+    EditorReturnPending = false;
     ExamListPosition = 0;
     FrontToric = FrontToricRecord{};
 }

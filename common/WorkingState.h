@@ -23,6 +23,13 @@ extern PatientRecord CurrentPatient;        // the patient the main window shows
 extern ExamRecord CurrentExam;              // the exam shown; its IsLeftEye is the current eye
 extern std::string ExamFilesDir;            // exam-file folder of the open database
 
+// Set by the main window's "Edit Lens ..." before it opens an editor: while it is set, the
+// editor's Save also stores the lens (and clears it). The fitting assistant leaves it clear.
+extern bool SaveLensOnEditorSave;
+// Set when a lens editor opened from the main window has returned; the main window then
+// redraws its lens page from CurrentLens and clears it.
+extern bool EditorReturnPending;
+
 // The preferences (ChordDiameter and the rest) live in Preferences.h.
 
 // Puts every item above back to its start-of-run value (tests call it between cases).

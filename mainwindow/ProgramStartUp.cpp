@@ -2,6 +2,7 @@
 
 #include "catalogue/MaterialStore.h"
 #include "catalogue/PrefsFiles.h"
+#include "common/WorkingState.h"
 #include "catalogue/ProgramFolder.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientTree.h"
@@ -136,8 +137,8 @@ void ProgramStartUp::LoadSolutions()
 
 void ProgramStartUp::ClearEditorFlags()
 {
-    w.EditorReturnPending = false;
-    w.SaveLensOnEditorSave = false;
+    EditorReturnPending = false;
+    SaveLensOnEditorSave = false;
 }
 
 void ProgramStartUp::ImportFromCommandLine()

@@ -65,9 +65,7 @@ public:
     ExamRecord ShownExam;
     LensRecord ShownLens;
     bool PasteEnabled = false;
-    bool EditorReturnPending = false;
     bool FitReturnPending = false;
-    bool SaveLensOnEditorSave = false;
 
     // Tree and "Current File" frame.
     PatientTree* trePatient = nullptr;

@@ -762,11 +762,11 @@ TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPa
     Click(ExamKey(anna));
     window.txtPxLastName->setText("Changed");
     window.FitReturnPending = true;
-    window.SaveLensOnEditorSave = true;
+    SaveLensOnEditorSave = true;
     QEvent activation(QEvent::ActivationChange);
     QApplication::sendEvent(&window, &activation);
     EXPECT_FALSE(window.FitReturnPending);
-    EXPECT_FALSE(window.SaveLensOnEditorSave);
+    EXPECT_FALSE(SaveLensOnEditorSave);
     EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
     EXPECT_FALSE(window.picPatient->isHidden());
     EXPECT_EQ(window.txtPxLastName->text(), "Berg");
@@ -783,9 +783,9 @@ TEST_F(WindowTest, ComingBackFromALensEditorClearsTheReferenceLensesOnce)
     ReferenceLensSet.Lens1Set = true;
     QApplication::sendEvent(&window, &activation); // no editor was open
     EXPECT_TRUE(ReferenceLensSet.Lens1Set);
-    window.EditorReturnPending = true;
+    EditorReturnPending = true;
     QApplication::sendEvent(&window, &activation);
-    EXPECT_FALSE(window.EditorReturnPending);
+    EXPECT_FALSE(EditorReturnPending);
     EXPECT_FALSE(ReferenceLensSet.Lens1Set);
     ReferenceLensSet.Lens1Set = false;
 }

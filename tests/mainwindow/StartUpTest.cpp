@@ -84,9 +84,9 @@ protected:
 TEST_F(StartUpTest, StepsRunInTheFixedOrderWithTheLaterSubsystemsInTheirPlaces)
 {
     window.PasteEnabled = true;
-    window.EditorReturnPending = true;
+    EditorReturnPending = true;
     window.FitReturnPending = true;
-    window.SaveLensOnEditorSave = true;
+    SaveLensOnEditorSave = true;
     Start();
     const std::vector<std::string> expected = {
         "HideOpticianMenus", "ClearPasteEnabled",  "SizeAndCentreWindow", "InitialiseAnalyser", "analyser",
@@ -98,9 +98,9 @@ TEST_F(StartUpTest, StepsRunInTheFixedOrderWithTheLaterSubsystemsInTheirPlaces)
     };
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(window.PasteEnabled);
-    EXPECT_FALSE(window.EditorReturnPending);
+    EXPECT_FALSE(EditorReturnPending);
     EXPECT_FALSE(window.FitReturnPending);
-    EXPECT_FALSE(window.SaveLensOnEditorSave);
+    EXPECT_FALSE(SaveLensOnEditorSave);
 }
 
 TEST_F(StartUpTest, FirstStartOpensTheDefaultDatabaseNamesItInTheCaptionAndStoresNothing)
