@@ -1,5 +1,7 @@
 #include "mainwindow/ProgramWindows.h"
 
+#include "editors/ShowLensEditor.h"
+
 // Entries whose windows are not built yet do nothing, as the base launcher does.
 
 void ProgramWindows::NewPatient(int32_t& leftExamNo, int32_t& rightExamNo)
@@ -74,7 +76,7 @@ void ProgramWindows::About()
 
 bool ProgramWindows::EditLens(int designCode)
 {
-    return WindowLauncher::EditLens(designCode);
+    return ShowLensEditor(designCode);
 }
 
 void ProgramWindows::FitNewLens()

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "FakeUi.h"
+#include "TempProgramFolder.h"
+#include "catalogue/MaterialStore.h"
+#include "catalogue/ProgramFolder.h"
+#include "common/WorkingState.h"
+#include "database/DatabaseFile.h"
+#include "database/PatientStore.h"
+#include "engine/NimbraDesign.h"
+#include "engine/Prescriptions.h"
+#include "engine/VeloraSetters.h"
+#include "engine/VeloraTables.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+// Each test gets a program folder with the shipped databases, one patient with a right-eye
+// exam in the open database, the material list, the Velora tables and the Nimbra blend
+// radii, a spherical cornea of 7.80 mm and a scripted user.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.IsValid());
+        m_folder.Point();
+        ResetWorkingState();
+        ASSERT_TRUE(SetUpProgramFolder(CORVIA_DEFAULTS_DIR));
+        QString path;
+        ASSERT_TRUE(OpenDBAccess2000(path));
+        LoadRigidMatList();
+        ASSERT_GT(RigidMatList.Count(), 0);
+        InitVeloraTableA();
+        InitVeloraTableB();
+        ASSERT_TRUE(LoadBlendRadii(std::string(CORVIA_SOURCE_DIR) + "/data/BLENDRADII.DAT"));
+
+        Sql("INSERT INTO Patient (strPatientID, sourceid, FirstName, LastName) VALUES ('P1', 'P1', 'Anna', 'Berg')");
+        const int patientId = One("SELECT max(id) FROM Patient").toInt();
+        Sql("INSERT INTO Exam (PatientID, eye, \"date\", strExamID) VALUES (?, 'R', '2024-05-01 10:00:00', 'E1')",
+            {patientId});
+        CurrentPatient.id = patientId;
+        ASSERT_TRUE(LoadPatient(CurrentPatient));
+        ASSERT_EQ(CurrentPatient.RightExamCount, 1);
+        CurrentExam = CurrentPatient.RightExams[1];
+        SetPrescription(-3.00, 0, 0, 12, 2.00);
+        SetCorneaRadii(7.80, 7.80);
+        ASSERT_TRUE(DBFindRigidMatByName("Brevan RV", brevan));
+        ui.messages.clear();
+    }
+    void TearDown() override
+    {
+        CloseDatabase();
+        ResetWorkingState();
+        m_folder.Restore();
+    }
+
+    // The right eye's spectacle prescription, with its prescription at the eye.
+    static void SetPrescription(double sph, double cyl, double axis, double bvd, double add)
+    {
+        CurrentPatient.rt_sph_pwr = sph;
+        CurrentPatient.rt_cyl_pwr = cyl;
+        CurrentPatient.rt_axis = axis;
+        CurrentPatient.rt_bvd = bvd;
+        CurrentPatient.rt_reading_add = add;
+        GetOcularRx(sph, cyl, axis, bvd, OcularRx.Right.Sph, OcularRx.Right.Cyl, OcularRx.Right.Axis);
+    }
+    static void SetCorneaRadii(double flat, double steep)
+    {
+        FinalSimK.FlatR0 = flat;
+        FinalSimK.SteepR0 = steep;
+        FinalSimK.FlatP = 0.8;
+        FinalSimK.SteepP = 0.8;
+        FinalSimK.FlatAxis = 180;
+    }
+
+    // Lenses of each design, made by the design's own setter, in Brevan RV "Blue".
+    LensRecord Material(LensRecord lens) const
+    {
+        lens.rigid_material = brevan;
+        lens.mat_id = brevan.mat_id;
+        lens.tint = "Blue";
+        return lens;
+    }
+    LensRecord Velora(double bc, double td, double bvp) const
+    {
+        LensRecord lens;
+        EXPECT_TRUE(SetVelora(lens, td < 9.5, bc, bvp));
+        return Material(lens);
+    }
+    LensRecord VeloraToric(double bc, double steep, double bvp, double steepBvp) const
+    {
+        LensRecord lens;
+        EXPECT_TRUE(SetVeloraToric(lens, false, bc, steep, bvp, steepBvp));
+        return Material(lens);
+    }
+    LensRecord Nimbra(double bc, double td, double bvp) const
+    {
+        LensRecord lens;
+        EXPECT_TRUE(SetSpecificNimbra(lens, bc, td, bvp));
+        return Material(lens);
+    }
+    LensRecord Ultra(double bc, double td, double bvp, bool varifocal, double add) const
+    {
+        LensRecord lens;
+        EXPECT_TRUE(SetVeloraUltra(lens, td < 9.5, bc, bvp, varifocal, add));
+        return Material(lens);
+    }
+    LensRecord UltraToric(double bc, double steep, double bvp, bool varifocal) const
+    {
+        LensRecord lens;
+        CorneaRecord cornea;
+        SpecRx rx;
+        EXPECT_TRUE(SetVeloraUltraToric(lens, false, bc, steep, bvp, cornea, rx, varifocal, 0));
+        return Material(lens);
+    }
+
+    static QSqlQuery Sql(const QString& sql, std::initializer_list<QVariant> values = {})
+    {
+        QSqlQuery q(DBConnection());
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return q;
+    }
+    static QVariant One(const QString& sql, std::initializer_list<QVariant> values = {})
+    {
+        QSqlQuery q = Sql(sql, values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    FakeUi ui;
+    RigidMat brevan;
+
+private:
+    TempProgramFolder m_folder;
+};

@@ -1,0 +1,168 @@
+#include "EditorTestEnv.h"
+
+#include "editors/ShowLensEditor.h"
+#include "editors/frmEditNimbra.h"
+#include "editors/frmEditVelora.h"
+#include "editors/frmEditVeloraUltra.h"
+#include "editors/frmEditVeloraVarifocal.h"
+#include "spinex1/Spinex1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+void PressArrow(Spinex1* box, bool up)
+{
+    QWidget* arrows = box->ArrowButtons();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, up ? 2 : arrows->height() - 2));
+}
+
+void SaveShot(QWidget& window, const char* name)
+{
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(window.grab().toImage().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/") + QLatin1String(name)));
+}
+
+} // namespace
+
+class WindowsTest : public EditorTest
+{
+};
+
+TEST(LensEditorTable, EachCodeHasItsWindow)
+{
+    const std::pair<LensDesignCode, LensEditorKind> cases[] = {
+        {400, LensEditorKind::Velora},      {403, LensEditorKind::Velora},
+        {402, LensEditorKind::Nimbra},      {401, LensEditorKind::VeloraUltra},
+        {404, LensEditorKind::VeloraUltra}, {410, LensEditorKind::VeloraVarifocal},
+        {411, LensEditorKind::VeloraVarifocal}, {0, LensEditorKind::None},
+        {405, LensEditorKind::None},        {100, LensEditorKind::None},
+    };
+    for (const auto& [code, kind] : cases)
+        EXPECT_EQ(LensEditorFor(code), kind) << code;
+}
+
+TEST_F(WindowsTest, MakeLensEditorBuildsTheWindowOfTheCode)
+{
+    const std::pair<LensDesignCode, const char*> cases[] = {{403, "frmEditVelora"},
+                                                            {402, "frmEditNimbra"},
+                                                            {401, "frmEditVeloraUltra"},
+                                                            {411, "frmEditVeloraVarifocal"}};
+    for (const auto& [code, name] : cases) {
+        std::unique_ptr<LensEditorWindow> window = MakeLensEditor(code);
+        ASSERT_TRUE(window) << code;
+        EXPECT_EQ(window->objectName(), QLatin1String(name));
+        EXPECT_TRUE(window->isModal());
+    }
+    EXPECT_FALSE(MakeLensEditor(0));
+    EXPECT_FALSE(ShowLensEditor(0)) << "no editor, nothing shown";
+}
+
+TEST_F(WindowsTest, VeloraWindowSpinsTheBaseCurveAndItsPower)
+{
+    CurrentLens = Velora(7.80, 9.80, -3.00);
+    frmEditVelora window;
+    window.Open();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Edit Lens > Velora");
+    EXPECT_EQ(window.spxBOZR->Text(), "7.80");
+    EXPECT_EQ(window.spxBVP->Text(), "-3.00");
+    EXPECT_TRUE(window.spxSteepBOZR->isHidden());
+    EXPECT_TRUE(window.Label1->isHidden());
+    EXPECT_FALSE(window.cmdEditApply->isEnabled());
+    EXPECT_EQ(window.lblPxEye->text(), "ANNA BERG / RIGHT EYE");
+    EXPECT_EQ(window.cmbMat->currentText(), "Brevan RV");
+    PressArrow(window.spxBOZR, true);
+    EXPECT_EQ(window.spxBOZR->Text(), "7.85");
+    EXPECT_EQ(window.spxBVP->Text(), "-2.75");
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), 7.85, 1e-9);
+    EXPECT_NEAR(CurrentLens.bvp, -2.75, 1e-9);
+    EXPECT_FALSE(window.cmdEditApply->isEnabled());
+    EXPECT_TRUE(window.cmdEditOK->isEnabled());
+    SaveShot(window, "editors-velora.png");
+    QTest::mouseClick(window.cmdEditOK, Qt::LeftButton);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(WindowsTest, VeloraToricWindowShowsTheSteepBoxesAndTicksBack)
+{
+    SetCorneaRadii(7.80, 7.40);
+    CurrentLens = VeloraToric(7.80, 7.45, -3.00, -3.10);
+    frmEditVelora window;
+    window.Open();
+    window.show();
+    EXPECT_TRUE(window.chkToricBackSurface->isChecked());
+    EXPECT_FALSE(window.spxSteepBOZR->isHidden());
+    EXPECT_EQ(window.spxSteepBVP->Text(), "-3.10");
+    EXPECT_FALSE(window.spxSteepBVP->Enabled());
+    QTest::mouseClick(window.chkToricBackSurface, Qt::LeftButton);
+    EXPECT_TRUE(window.spxSteepBOZR->isHidden());
+    EXPECT_EQ(CurrentLens.design_id, 400);
+    QTest::mouseClick(window.chkToricBackSurface, Qt::LeftButton);
+    EXPECT_EQ(window.spxSteepBVP->Text(), "-3.25");
+    EXPECT_EQ(CurrentLens.design_id, 403);
+    SaveShot(window, "editors-velora-toric.png");
+}
+
+TEST_F(WindowsTest, NimbraWindowStepsTheDiameterByItsLadder)
+{
+    CurrentLens = Nimbra(7.50, 9.60, -2.00);
+    frmEditNimbra window;
+    window.Open();
+    window.show();
+    EXPECT_EQ(window.spxTD->Text(), "9.60");
+    EXPECT_TRUE(window.spxSteepBVP->isHidden());
+    EXPECT_TRUE(window.chkToricBackSurface->isHidden());
+    EXPECT_EQ(window.cmbMat->count(), 3);
+    PressArrow(window.spxTD, true);
+    EXPECT_EQ(window.spxTD->Text(), "10.20");
+    EXPECT_NEAR(CurrentLens.back_surface.d(CurrentLens.back_surface.n), 10.2, 1e-9);
+    SaveShot(window, "editors-nimbra.png");
+}
+
+TEST_F(WindowsTest, VeloraUltraWindowSpinsThePower)
+{
+    CurrentLens = Ultra(7.90, 9.30, -1.25, false, 0);
+    frmEditVeloraUltra window;
+    window.Open();
+    window.show();
+    EXPECT_TRUE(window.chkToricBackSurface->isHidden()) << "a 401 lens cannot be made toric here";
+    PressArrow(window.spxBVP, false);
+    EXPECT_EQ(window.spxBVP->Text(), "-1.50");
+    EXPECT_NEAR(CurrentLens.bvp, -1.50, 1e-9);
+    EXPECT_NEAR(CurrentLens.back_surface.d(5), 9.3, 1e-9);
+    PressArrow(window.spxTD, true);
+    EXPECT_NEAR(CurrentLens.back_surface.d(5), 9.8, 1e-9);
+    SaveShot(window, "editors-velora-ultra.png");
+}
+
+TEST_F(WindowsTest, VarifocalWindowHasNoMonovisionAndLeavesApplyOnAfterASpin)
+{
+    SetPrescription(-3.00, 0, 0, 12, 2.50);
+    CurrentLens = Ultra(7.80, 9.80, -3.00, true, 2.5);
+    frmEditVeloraVarifocal window;
+    window.Open();
+    window.show();
+    EXPECT_EQ(window.cmdEditOK->text(), "OK");
+    EXPECT_TRUE(window.chkMakeMonovision->isHidden());
+    EXPECT_EQ(window.lblReadingAdd->text(), " +2.50 ");
+    PressArrow(window.spxBVP, true);
+    EXPECT_EQ(window.spxBVP->Text(), "-2.75");
+    EXPECT_TRUE(window.cmdEditApply->isEnabled());
+    EXPECT_TRUE(window.cmdEditOK->isEnabled());
+    EXPECT_DOUBLE_EQ(CurrentLens.read_add1, 2.5);
+    SaveShot(window, "editors-velora-varifocal.png");
+    ui.answers = {MsgAnswer::No};
+    QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_NEAR(CurrentLens.bvp, -3.00, 1e-9);
+}
