@@ -1,4 +1,6 @@
 #include "catalogue/ProgramFolder.h"
+#include "import/formats/MD5.h"
+#include "mainwindow/ExamImportWiring.h"
 #include "mainwindow/ExamPage.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/QtUiServices.h"
@@ -35,7 +37,13 @@ int main(int argc, char** argv)
     hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
     hooks.fillMapList = [&window] { window.picExam->FillMapList(); };
     hooks.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' ')).toStdString();
+    ExamImportWiring imports(window);
+    hooks.createMD5 = [] { ExamDigest(); };
+    hooks.importFromCommandLine = [&imports](const std::string& command) { imports.FromCommandLine(command); };
+    // Requests of the topographer links wait until start-up is over.
+    imports.Listen();
     window.Load(hooks);
+    imports.StartUpFinished();
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,51 @@
+#include "mainwindow/ExamImportCommand.h"
+
+#include "common/WorkingState.h"
+#include "import/KeratronImport.h"
+#include "import/MedmontImport.h"
+
+ExamImportDecision DecideExamImport(const std::string& command, CommandSource source)
+{
+    if (command == "Keratron")
+        return {ExamImportKind::Keratron, ""};
+    if (command.compare(0, 6, "TopCon") == 0 && command.size() >= 6) {
+        std::string rest = command.substr(6);
+        if (rest.empty() && source == CommandSource::CommandLine)
+            rest = TopConCommandLineDefault;
+        return {ExamImportKind::TopCon, rest};
+    }
+    if (command.empty() && source == CommandSource::CommandLine)
+        return {};
+    return {ExamImportKind::Medmont, command};
+}
+
+ExamImporters ProgramImporters(int32_t& leftExamNo, int32_t& rightExamNo)
+{
+    ExamImporters i;
+    i.medmont = [&](std::string& path) { ImportMedmontExam(path, CurrentPatient, leftExamNo, rightExamNo, 0); };
+    i.keratron = [&](const std::string& fileName) {
+        ImportKeratronExam(CurrentPatient, leftExamNo, rightExamNo, fileName, 0);
+    };
+    return i;
+}
+
+void RunExamImportCommand(const ExamImporters& importers, const std::string& command, CommandSource source)
+{
+    ExamImportDecision d = DecideExamImport(command, source);
+    switch (d.kind) {
+    case ExamImportKind::Keratron:
+        if (importers.keratron)
+            importers.keratron(d.argument);
+        break;
+    case ExamImportKind::TopCon:
+        if (importers.topCon)
+            importers.topCon(d.argument);
+        break;
+    case ExamImportKind::Medmont:
+        if (importers.medmont)
+            importers.medmont(d.argument);
+        break;
+    case ExamImportKind::None:
+        break;
+    }
+}

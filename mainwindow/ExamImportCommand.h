@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The exam import named by a command text (the start-up command line or a request of a
+// topographer's link), taken whole: "Keratron" exactly, "TopCon" + a file name, or else the
+// path of a Medmont export. Compared case-sensitively, never trimmed.
+
+enum class CommandSource { CommandLine, LinkRequest };
+enum class ExamImportKind { None, Keratron, TopCon, Medmont };
+
+struct ExamImportDecision
+{
+    ExamImportKind kind = ExamImportKind::None;
+    std::string argument; // the file name or path handed to the importer
+};
+
+// The TopCon export the command line "TopCon" alone names.
+inline constexpr const char* TopConCommandLineDefault = "C:\\CA100\\Calctemp.dat";
+
+// An empty command line imports nothing, an empty request goes to the Medmont import; the
+// command line "TopCon" alone names TopConCommandLineDefault, a request passes "".
+ExamImportDecision DecideExamImport(const std::string& command, CommandSource source);
+
+// The importers a decision runs; each bound to CurrentPatient, the main window's two exam
+// numbers and optician id 0. An empty one is skipped.
+struct ExamImporters
+{
+    std::function<void(std::string& path)> medmont;
+    std::function<void(const std::string& fileName)> keratron;
+    std::function<void(const std::string& fileName)> topCon;
+    std::function<void(const std::string& path)> zeiss;
+    std::function<void(int variant)> oculus;
+};
+
+// The importers of the import library for CurrentPatient and the given exam numbers.
+ExamImporters ProgramImporters(int32_t& leftExamNo, int32_t& rightExamNo);
+
+// Decides and runs one command.
+void RunExamImportCommand(const ExamImporters& importers, const std::string& command, CommandSource source);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mainwindow/ExamImportCommand.h"
+
+#include <functional>
+#include <string>
+
+// The File menu's exam imports. The file commands ask for the export with Ui()'s chooser,
+// starting in the program folder; a cancelled choice imports nothing. After a file import
+// the patient page is refilled from CurrentPatient.
+class ExamImportCommands
+{
+public:
+    ExamImportCommands(ExamImporters importers, std::function<void()> refillPatientPage)
+        : m_importers(std::move(importers)), m_refillPatientPage(std::move(refillPatientPage))
+    {
+    }
+
+    void OpenMedmontExam();
+    void OpenKeratronExam();
+
+    const ExamImporters& Importers() const { return m_importers; }
+
+private:
+    // The chosen file, or empty when the user cancelled.
+    static std::string Choose(const std::string& title, const std::string& filter);
+    void Refill();
+
+    ExamImporters m_importers;
+    std::function<void()> m_refillPatientPage;
+};

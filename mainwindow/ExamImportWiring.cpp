@@ -1,0 +1,49 @@
+#include "mainwindow/ExamImportWiring.h"
+
+#include "common/WorkingState.h"
+#include "import/KeratronImport.h"
+#include "mainwindow/frmNewKeratronMapSummary.h"
+#include "mainwindow/frmTopographerInterface_A.h"
+
+#include <QAction>
+#include <QApplication>
+
+ExamImportWiring::ExamImportWiring(frmTopographerInterface_A& window)
+    : w(window), m_commands(ProgramImporters(window.CurrentLeftExamNo, window.CurrentRightExamNo),
+                            [&window] { window.ShowPatientControls(CurrentPatient); })
+{
+    connect(w.mnuOpenMedmontExam, &QAction::triggered, this, [this] { m_commands.OpenMedmontExam(); });
+    connect(w.mnuOpenKeratronExam, &QAction::triggered, this, [this] { m_commands.OpenKeratronExam(); });
+    SetKeratronSummaryHook([this](const KeratronMapSummary& summary) {
+        frmNewKeratronMapSummary dialog(&w);
+        dialog.Fill(summary);
+        dialog.exec();
+    });
+    LocalImportServer::Hooks hooks;
+    hooks.run = [this](const QString& command) {
+        RunExamImportCommand(m_commands.Importers(), command.toStdString(), CommandSource::LinkRequest);
+    };
+    // An import must not swap the patient under an open dialog or an unfinished start-up.
+    hooks.mayRun = [this] { return m_startUpDone && QApplication::activeModalWidget() == nullptr; };
+    hooks.raise = [this] {
+        w.show();
+        w.raise();
+        w.activateWindow();
+    };
+    m_server = std::make_unique<LocalImportServer>(std::move(hooks), this);
+}
+
+ExamImportWiring::~ExamImportWiring()
+{
+    SetKeratronSummaryHook(nullptr);
+}
+
+void ExamImportWiring::FromCommandLine(const std::string& commandLine)
+{
+    RunExamImportCommand(m_commands.Importers(), commandLine, CommandSource::CommandLine);
+}
+
+bool ExamImportWiring::Listen(const QString& folder)
+{
+    return m_server->Listen(folder);
+}

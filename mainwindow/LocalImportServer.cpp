@@ -1,0 +1,119 @@
+#include "mainwindow/LocalImportServer.h"
+
+#include "mainwindow/ImportRequestFrame.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QVariant>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The peer's user, from the kernel; another user's request is never taken.
+bool SameUser(QLocalSocket* socket)
+{
+    struct ucred cred{};
+    socklen_t length = sizeof cred;
+    return getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
+           cred.uid == getuid();
+}
+
+void Answer(QLocalSocket* socket, char answer)
+{
+    socket->write(&answer, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+} // namespace
+
+LocalImportServer::LocalImportServer(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
+{
+    m_retry.setInterval(200);
+    connect(&m_retry, &QTimer::timeout, this, [this] { RunWaiting(); });
+}
+
+LocalImportServer::~LocalImportServer() = default;
+
+bool LocalImportServer::Listen(const QString& folder)
+{
+    const QString dir = folder.isEmpty() ? ImportServerFolder() : folder;
+    if (dir.isEmpty())
+        return false;
+    const QString path = dir + QLatin1Char('/') + QLatin1String(ImportServerName);
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(8);
+    connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
+    if (m_server->listen(path))
+        return true;
+    // A socket that nobody answers was left by a program that ended.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(path);
+    return m_server->listen(path);
+}
+
+QString LocalImportServer::SocketPath() const
+{
+    return m_server ? m_server->fullServerName() : QString();
+}
+
+void LocalImportServer::OnConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!SameUser(socket)) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+        if (socket->bytesAvailable() > 0)
+            OnReadable(socket);
+    }
+}
+
+void LocalImportServer::OnReadable(QLocalSocket* socket)
+{
+    QByteArray received = socket->property("received").toByteArray();
+    received += socket->read(MaxImportRequestBytes + 8 - received.size());
+    socket->setProperty("received", received);
+    QString topic, command;
+    const RequestState state = DecodeImportRequest(received, topic, command);
+    if (state == RequestState::Incomplete)
+        return;
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (state == RequestState::Refused || topic != QLatin1String(ImportTopic)) {
+        Answer(socket, RequestRefused);
+        return;
+    }
+    // Told it was taken before anything is imported, whatever the import makes of it.
+    Answer(socket, RequestAccepted);
+    ++m_acknowledged;
+    m_waiting.push_back(command);
+    QTimer::singleShot(0, this, [this] { RunWaiting(); });
+}
+
+void LocalImportServer::RunWaiting()
+{
+    while (!m_waiting.empty()) {
+        if (m_running || (m_hooks.mayRun && !m_hooks.mayRun())) {
+            m_retry.start();
+            return;
+        }
+        const QString command = m_waiting.front();
+        m_waiting.pop_front();
+        m_running = true;
+        if (m_hooks.raise)
+            m_hooks.raise();
+        if (m_hooks.run)
+            m_hooks.run(command);
+        m_running = false;
+    }
+    m_retry.stop();
+}

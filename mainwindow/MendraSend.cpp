@@ -1,0 +1,41 @@
+// mendra-send COMMAND...: hands one exam import command to the running program, as a
+// topographer's link does. Exit status 0 when the program took it.
+#include "mainwindow/ImportRequestFrame.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString command = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    const QString folder = ImportServerFolder();
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "mendra-send: no private folder for the program's socket\n");
+        return 1;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(folder + QLatin1Char('/') + QLatin1String(ImportServerName));
+    if (!socket.waitForConnected(3000)) {
+        std::fprintf(stderr, "mendra-send: CORVIA is not running (%s)\n", qPrintable(socket.errorString()));
+        return 1;
+    }
+    const QByteArray request = EncodeImportRequest(QLatin1String(ImportTopic), command);
+    if (request.size() > 4 + MaxImportRequestBytes) {
+        std::fprintf(stderr, "mendra-send: the command is too long\n");
+        return 1;
+    }
+    socket.write(request);
+    socket.flush();
+    QByteArray answer;
+    while (answer.isEmpty() && socket.waitForReadyRead(10000))
+        answer += socket.read(1);
+    if (answer.isEmpty() || answer[0] != RequestAccepted) {
+        std::fprintf(stderr, "mendra-send: the program did not take the request\n");
+        return 1;
+    }
+    return 0;
+}

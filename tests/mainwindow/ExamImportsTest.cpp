@@ -1,0 +1,241 @@
+#include "MainWindowTestEnv.h"
+#include "SyntheticTopography.h"
+#include "mainwindow/ExamImportCommand.h"
+#include "mainwindow/ExamImportWiring.h"
+#include "mainwindow/ImportRequestFrame.h"
+#include "mainwindow/LocalImportServer.h"
+#include "mainwindow/frmNewKeratronMapSummary.h"
+#include "mainwindow/frmTopographerInterface_A.h"
+#include "database/PatientTree.h"
+#include "topography/Analyser.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace {
+
+// What each importer was asked to do, one text per call.
+ExamImporters Recording(std::vector<std::string>& log)
+{
+    ExamImporters i;
+    i.medmont = [&log](std::string& path) { log.push_back("Medmont[" + path + "]"); };
+    i.keratron = [&log](const std::string& f) { log.push_back("Keratron[" + f + "]"); };
+    i.topCon = [&log](const std::string& f) { log.push_back("TopCon[" + f + "]"); };
+    return i;
+}
+
+// Sends one framed request and returns the one-byte answer ("" when none came).
+QByteArray Send(const QString& socketPath, const QByteArray& request)
+{
+    QLocalSocket client;
+    client.connectToServer(socketPath);
+    if (!client.waitForConnected(2000))
+        return "no server";
+    client.write(request);
+    client.flush();
+    QByteArray answer;
+    (void)QTest::qWaitFor([&] {
+        answer += client.readAll();
+        return !answer.isEmpty() || client.state() == QLocalSocket::UnconnectedState;
+    }, 3000);
+    return answer + client.readAll();
+}
+
+} // namespace
+
+TEST(ExamImportDispatch, CommandLineAndLinkRequestTable)
+{
+    struct Case
+    {
+        std::string command;
+        std::string commandLine;
+        std::string request;
+    };
+    const Case cases[] = {
+        {"Keratron", "Keratron[]", "Keratron[]"},
+        {"keratron", "Medmont[keratron]", "Medmont[keratron]"},
+        {" Keratron", "Medmont[ Keratron]", "Medmont[ Keratron]"},
+        {"TopCon", "TopCon[C:\\CA100\\Calctemp.dat]", "TopCon[]"},
+        {"TopCon x", "TopCon[ x]", "TopCon[ x]"},
+        {"TopConD:\\a.dat", "TopCon[D:\\a.dat]", "TopCon[D:\\a.dat]"},
+        {"", "", "Medmont[]"},
+        {"/home/u/exam 1.mxf", "Medmont[/home/u/exam 1.mxf]", "Medmont[/home/u/exam 1.mxf]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        RunExamImportCommand(Recording(log), c.command, CommandSource::CommandLine);
+        EXPECT_EQ(log, c.commandLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.commandLine})
+            << c.command;
+        log.clear();
+        RunExamImportCommand(Recording(log), c.command, CommandSource::LinkRequest);
+        EXPECT_EQ(log, std::vector<std::string>{c.request}) << c.command;
+    }
+}
+
+class LinkServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        LocalImportServer::Hooks hooks;
+        hooks.run = [this](const QString& command) {
+            runs.push_back(command.toStdString());
+            acknowledgedAtRun.push_back(server->Acknowledged());
+        };
+        hooks.mayRun = [this] { return mayRun; };
+        hooks.raise = [this] { runs.push_back("raise"); };
+        server = std::make_unique<LocalImportServer>(std::move(hooks));
+        ASSERT_TRUE(server->Listen(folder.path()));
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<LocalImportServer> server;
+    std::vector<std::string> runs;
+    std::vector<int> acknowledgedAtRun;
+    bool mayRun = true;
+};
+
+TEST_F(LinkServer, RequestIsAcknowledgedBeforeItsImport)
+{
+    EXPECT_EQ(server->SocketPath(), folder.path() + "/CORVIA");
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Main", "Keratron")), QByteArray(1, RequestAccepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
+    EXPECT_EQ(runs, (std::vector<std::string>{"raise", "Keratron"}));
+    EXPECT_EQ(acknowledgedAtRun, std::vector<int>{1});
+    // Only the owner may connect to the socket.
+    EXPECT_EQ(QFileInfo(server->SocketPath()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                                               QFile::WriteOther),
+              QFile::Permissions{});
+}
+
+TEST_F(LinkServer, OtherTopicsAndOversizeRequestsAreRefused)
+{
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Other", "Keratron")), QByteArray(1, RequestRefused));
+    QByteArray huge = EncodeImportRequest("Main", QString(MaxImportRequestBytes, QLatin1Char('x')));
+    EXPECT_EQ(Send(server->SocketPath(), huge), QByteArray(1, RequestRefused));
+    QByteArray noLine;
+    noLine.append(char(0)).append(char(0)).append(char(0)).append(char(4)).append("Main");
+    EXPECT_EQ(Send(server->SocketPath(), noLine), QByteArray(1, RequestRefused));
+    QTest::qWait(50);
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(LinkServer, RequestsWaitWhileAModalWindowIsOpen)
+{
+    mayRun = false;
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Main", "/a.mxf")), QByteArray(1, RequestAccepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->Waiting() == 1; }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(runs.empty());
+    mayRun = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
+    EXPECT_EQ(runs[1], "/a.mxf");
+    EXPECT_EQ(server->Waiting(), 0u);
+}
+
+// ---- The imports in the program's main window ----
+
+class ProgramImports : public MainWindowTest
+{
+protected:
+    void Start(const std::string& commandLine = "")
+    {
+        StartUpHooks hooks;
+        hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
+        hooks.commandLine = commandLine;
+        hooks.importFromCommandLine = [this](const std::string& c) { wiring.FromCommandLine(c); };
+        window.Load(hooks);
+        wiring.StartUpFinished();
+    }
+    std::string MedmontExport()
+    {
+        MedmontExportOptions o;
+        o.WithPatient = true;
+        const std::string path = (Root() + "/export.mxf").toStdString();
+        WriteMedmontExport(path, KnownCornea{}, o);
+        return path;
+    }
+    frmTopographerInterface_A window;
+    ExamImportWiring wiring{window};
+};
+
+TEST_F(ProgramImports, CommandLineImportShowsTheNewPatient)
+{
+    Start(MedmontExport());
+    EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
+    EXPECT_EQ(window.CurrentRightExamNo, 1);
+    bool found = false;
+    for (const FakeUi::Message& m : ui.messages)
+        found = found || (m.text == "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace" && m.title == "New Patient");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(window.trePatient->findItems("Lovelace", Qt::MatchContains | Qt::MatchRecursive).size(), 1);
+}
+
+TEST_F(ProgramImports, FileCommandsImportTheChosenFileAndRefillThePatientPage)
+{
+    Start();
+    const std::string path = MedmontExport();
+    ui.paths = {""}; // cancelled
+    window.mnuOpenMedmontExam->trigger();
+    EXPECT_EQ(CurrentPatient.id, 0);
+    ui.paths = {path};
+    window.mnuOpenMedmontExam->trigger();
+    EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
+    EXPECT_EQ(window.txtPxLastName->text(), "Lovelace");
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    // A Keratron map that is not one.
+    ui.messages.clear();
+    ui.paths = {(Root() + "/x.XLB").toStdString()};
+    window.mnuOpenKeratronExam->trigger();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "Unexpected filename format");
+}
+
+TEST(KeratronSummary, ShowsWhatTheImportReceived)
+{
+    KeratronMapSummary s;
+    s.SeenBefore = true;
+    s.Patient.FirstName = "Grace  ";
+    s.Patient.LastName = "Hopper";
+    s.Patient.lt_sph_pwr = -1.5;
+    s.Patient.lt_cyl_pwr = -0.75;
+    s.Patient.lt_axis = 90;
+    s.Patient.rt_sph_pwr = -3;
+    ASSERT_TRUE(Date::Make(2024, 3, 5, 0, 0, 0, s.Patient.OriginalDate));
+    s.TestNumber = "001234";
+    s.ExamLetter = "A";
+    s.EyeLetter = "L";
+    frmNewKeratronMapSummary f;
+    f.Fill(s);
+    EXPECT_EQ(f.windowTitle(), "Map Received From Keratron");
+    EXPECT_EQ(f.lblPatientName->text(), "Grace Hopper");
+    EXPECT_EQ(f.lblExamID->text(), "001234.A");
+    EXPECT_EQ(f.lblExamDate->text(), "05/03/2024");
+    EXPECT_EQ(f.lblRtOrLt->text(), "L");
+    EXPECT_EQ(f.lblSphPwr->text(), "-1.5");
+    EXPECT_EQ(f.lblCylPwr->text(), "-0.75");
+    EXPECT_EQ(f.lblAxis->text(), "90");
+    EXPECT_EQ(f.lblSeenBefore->text(), "YES");
+    s.SeenBefore = false;
+    s.EyeLetter = "R";
+    f.Fill(s);
+    EXPECT_EQ(f.lblSphPwr->text(), "-3");
+    EXPECT_EQ(f.lblSeenBefore->text(), "NO");
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
+    f.show();
+    f.cmdClose->click();
+    EXPECT_FALSE(f.isVisible());
+    f.show();
+    const QImage shot = f.grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/keratron-map-summary.png")));
+}
