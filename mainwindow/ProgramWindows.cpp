@@ -1,17 +1,24 @@
 #include "mainwindow/ProgramWindows.h"
 
 #include "editors/ShowLensEditor.h"
+#include "mainwindow/frmEditPxManualData.h"
+#include "mainwindow/frmNewPxManualData.h"
+
+#include <QApplication>
 
 // Entries whose windows are not built yet do nothing, as the base launcher does.
 
 void ProgramWindows::NewPatient(int32_t& leftExamNo, int32_t& rightExamNo)
 {
-    WindowLauncher::NewPatient(leftExamNo, rightExamNo);
+    frmNewPxManualData window(QApplication::activeWindow());
+    window.exec();
+    window.HandBackExamNumbers(leftExamNo, rightExamNo);
 }
 
 void ProgramWindows::EditPatient()
 {
-    WindowLauncher::EditPatient();
+    frmEditPxManualData window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::FitSoftLens()

@@ -1,0 +1,309 @@
+#include "mainwindow/ManualPatientForm.h"
+
+#include "spinex1/Spinex1.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int Twips = 15;
+constexpr quint32 DisplayGrey = 0x00E0E0E0; // RGB(224, 224, 224)
+
+// A field's stored settings. Without a step the field has no arrows.
+struct FieldDesign
+{
+    double value;
+    int decimals;
+    double step;
+    double low;
+    double high;
+    bool isSigned;
+    bool display;
+};
+
+QRect TwipRect(int left, int top, int width, int height)
+{
+    return {left / Twips, top / Twips, width / Twips, height / Twips};
+}
+
+Spinex1* MakeField(QWidget* parent, const QString& name, const FieldDesign& d, int left, int top)
+{
+    auto* s = new Spinex1(parent);
+    s->setObjectName(name);
+    s->CreateSettings();
+    QVariantMap bag;
+    bag.insert("FontName", QStringLiteral("Liberation Sans"));
+    bag.insert("FontSize", 9.0);
+    bag.insert("Value", d.value);
+    bag.insert("DecimalPlaces", d.decimals);
+    bag.insert("Increment", d.step);
+    bag.insert("SpinVisible", d.step > 0);
+    bag.insert("Signed", d.isSigned);
+    bag.insert("Min", d.low);
+    bag.insert("Max", d.high);
+    bag.insert("Enabled", !d.display);
+    if (d.display)
+        bag.insert("BackColor", QVariant::fromValue<quint32>(DisplayGrey));
+    s->ReadSettings(bag);
+    s->setGeometry(TwipRect(left, top, 840, 285));
+    return s;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width = 2300, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(TwipRect(left, top, width, 285));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, const QRect& where)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(where);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ManualPatientForm::ManualPatientForm(const Design& design, QWidget* parent) : QDialog(parent)
+{
+    Build(design);
+    WireEye(false);
+    WireEye(true);
+    connect(cmdCalcOcularRx, &QPushButton::clicked, this, [this] { ShowOcularRx(true, true); });
+    connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { Save(); });
+    connect(cmdExitProgram, &QPushButton::clicked, this, [this] { CloseClicked(); });
+}
+
+void ManualPatientForm::Build(const Design& design)
+{
+    setWindowTitle(design.caption);
+    // Fixed single border, no title-bar buttons: "Close" or a save are the ways out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    setFixedSize(design.widthTwips / Twips, design.heightTwips / Twips);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+    }
+
+    auto* banner = new QFrame(this);
+    banner->setGeometry(TwipRect(1620, 240, 9000, 750));
+    banner->setStyleSheet(QStringLiteral("background: rgb(0, 70, 120);"));
+    auto* title = new QLabel(design.caption, banner);
+    title->setGeometry(10, 0, banner->width() - 20, banner->height());
+    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+
+    QLabel* heading = MakeLabel(this, QStringLiteral("&Patient"), 1800, 1140, 2300, true);
+    txtPxFirstName = new QLineEdit(this);
+    heading->setBuddy(txtPxFirstName);
+    txtPxFirstName->setObjectName(QStringLiteral("txtPxFirstName"));
+    txtPxFirstName->setGeometry(TwipRect(4140, 1440, 3210, 285));
+    MakeLabel(this, design.firstNameLabel, 1800, 1440)->setBuddy(txtPxFirstName);
+    txtPxLastName = new QLineEdit(this);
+    txtPxLastName->setObjectName(QStringLiteral("txtPxLastName"));
+    txtPxLastName->setGeometry(TwipRect(4140, 1740, 3210, 285));
+    MakeLabel(this, design.lastNameLabel, 1800, 1740)->setBuddy(txtPxLastName);
+
+    MakeLabel(this, design.keratometryHeading, 1800, 2820, 2300, true);
+    chkIncludeRt = new QCheckBox(design.rightBox, this);
+    chkIncludeRt->setObjectName(QStringLiteral("chkIncludeRt"));
+    chkIncludeRt->setGeometry(TwipRect(4140, 2820, 1500, 285));
+    chkIncludeLt = new QCheckBox(design.leftBox, this);
+    chkIncludeLt->setObjectName(QStringLiteral("chkIncludeLt"));
+    chkIncludeLt->setGeometry(TwipRect(7440, 2820, 1500, 285));
+    MakeLabel(this, QStringLiteral("Flat radius / direction ......"), 1800, 3330);
+    MakeLabel(this, QStringLiteral("Steep radius ..................."), 1800, 3660);
+    MakeLabel(this, design.prescriptionHeading, 1800, 4740, 4000, true);
+    MakeLabel(this, QStringLiteral("Spectacle Rx / Refraction:"), 1800, 5250);
+    MakeLabel(this, QStringLiteral("Back vertex distance (mm):"), 1800, 5580);
+    MakeLabel(this, QStringLiteral("Ocular Rx (0 mm) ........"), 1800, 5940);
+    MakeLabel(this, QStringLiteral("Reading add ..................."), 1800, 6300);
+    MakeLabel(this, QStringLiteral("Notes / comments:"), 1800, 7080);
+
+    const FieldDesign radius{KeratometricIndex / 43.25, 2, 0.05, MinRadius, MaxRadius, false, false};
+    const FieldDesign k{43.25, 2, 0.25, MinKeratometry, MaxKeratometry, false, false};
+    const FieldDesign meridian{180, 0, 1, 1, 180, false, false};
+    const FieldDesign power{0, 2, 0, Spinex1::DefaultMin, Spinex1::DefaultMax, true, false};
+    const FieldDesign axis{180, 1, 1, 1, 180, false, false};
+    const FieldDesign bvd{12, 1, design.vertexDistanceStep, 0, 20, false, false};
+    const FieldDesign add{0, 2, 0.25, 0, 4, true, false};
+    const FieldDesign ocularPower{0, 2, 0, Spinex1::DefaultMin, Spinex1::DefaultMax, true, true};
+    const FieldDesign ocularAxis{180, 1, 0, Spinex1::DefaultMin, Spinex1::DefaultMax, false, true};
+    for (bool left : {false, true}) {
+        EyeWidgets& e = left ? Lt : Rt;
+        const QString side = left ? QStringLiteral("Lt") : QStringLiteral("Rt");
+        const int c1 = left ? 7440 : 4140;
+        const int c2 = left ? 8475 : 5175;
+        const int c3 = left ? 9495 : 6195;
+        auto named = [&side](const char* before, const char* after) {
+            return QString::fromLatin1(before) + side + QString::fromLatin1(after);
+        };
+        MakeLabel(this, QStringLiteral("mm"), c1 + 300, 3090, 600);
+        MakeLabel(this, QStringLiteral("D"), c2 + 350, 3090, 600);
+        e.RFlat = MakeField(this, named("spx", "RFlat"), radius, c1, 3330);
+        e.FlatD = MakeField(this, named("spx", "FlatD"), k, c2, 3330);
+        MakeLabel(this, QStringLiteral("@"), c3 - 150, 3330, 150);
+        e.AxisSimK = MakeField(this, named("spx", "AxisSimK"), meridian, c3, 3330);
+        e.RSteep = MakeField(this, named("spx", "RSteep"), radius, c1, 3660);
+        e.SteepD = MakeField(this, named("spx", "SteepD"), k, c2, 3660);
+        MakeLabel(this, QStringLiteral("Sphere"), c1 + 150, 5010, 800);
+        MakeLabel(this, QStringLiteral("Cyl"), c2 + 250, 5010, 800);
+        MakeLabel(this, QStringLiteral("Axis"), c3 + 250, 5010, 800);
+        e.Sph = MakeField(this, named("spxSph", ""), power, c1, 5250);
+        e.Cyl = MakeField(this, named("spxCyl", ""), power, c2, 5250);
+        e.Axis = MakeField(this, named("spxAxis", ""), axis, c3, 5250);
+        e.BVD = MakeField(this, named("spxBVD", ""), bvd, c1, 5580);
+        e.OcularSph = MakeField(this, named("spxOcularSph", ""), ocularPower, c1, 5940);
+        e.OcularCyl = MakeField(this, named("spxOcularCyl", ""), ocularPower, c2, 5940);
+        e.OcularAxis = MakeField(this, named("spxOcularAxis", ""), ocularAxis, c3, 5940);
+        e.ReadingAdd = MakeField(this, named("spxReadingAdd", ""), add, c1, 6300);
+        for (int top : {5250, 5940}) {
+            MakeLabel(this, QStringLiteral("/"), c2 - 120, top, 120);
+            MakeLabel(this, QStringLiteral("\u00d7"), c3 - 150, top, 150);
+        }
+    }
+    cmdCalcOcularRx = MakeButton(this, QStringLiteral("cmdCalcOcularRx"), QStringLiteral("="),
+                                 TwipRect(3840, 5940, 285, 285));
+    cmdCalcOcularRx->setToolTip(QStringLiteral("Click to calculate the Ocular Rx (Rx corrected for the vertex distance)"));
+
+    rtbComments = new QTextEdit(this);
+    rtbComments->setObjectName(QStringLiteral("rtbComments"));
+    rtbComments->setAcceptRichText(false);
+    rtbComments->setFont(QFont(QStringLiteral("Verdana")));
+    rtbComments->setGeometry(TwipRect(1800, 7320, 6195, 855));
+
+    cmdSavePxDetails = MakeButton(this, QStringLiteral("cmdSavePxDetails"), design.saveButton,
+                                  TwipRect(9180, design.buttonsTopTwips, 1155, 345));
+    cmdExitProgram = MakeButton(this, QStringLiteral("cmdExitProgram"), QStringLiteral("Close"),
+                                TwipRect(9180, design.buttonsTopTwips + 450, 1155, 345));
+}
+
+void ManualPatientForm::WireEye(bool left)
+{
+    const EyeWidgets& e = Eye(left);
+    // Radius and K of each meridian follow each other on every commit and step; a value
+    // written by code raises neither, so they never drive each other in a loop.
+    auto follow = [this](Spinex1* from, Spinex1* to) {
+        auto rule = [from, to] { to->SetValue(KeratometricQuotient(from->Value())); };
+        connect(from, &Spinex1::LostFocus, this, rule);
+        connect(from, &Spinex1::Spin, this, rule);
+    };
+    follow(e.RFlat, e.FlatD);
+    follow(e.FlatD, e.RFlat);
+    follow(e.RSteep, e.SteepD);
+    follow(e.SteepD, e.RSteep);
+    auto axisFollows = [e] { e.Axis->SetValue(e.AxisSimK->Value()); };
+    connect(e.AxisSimK, &Spinex1::LostFocus, this, [this, axisFollows] {
+        if (!m_entry.Filling)
+            axisFollows();
+    });
+    connect(e.AxisSimK, &Spinex1::Spin, this, axisFollows);
+    QCheckBox* box = left ? chkIncludeLt : chkIncludeRt;
+    connect(box, &QCheckBox::clicked, this, [this, left](bool ticked) {
+        if (!m_entry.Filling)
+            SetEyeEnabled(left, ticked);
+    });
+}
+
+void ManualPatientForm::SetEyeEnabled(bool left, bool on)
+{
+    for (Spinex1* s : Eye(left).EntryFields())
+        s->SetEnabled(on);
+}
+
+void ManualPatientForm::ShowFields(const ManualPatientFields& f)
+{
+    m_fields = f;
+    txtPxFirstName->setText(QString::fromStdString(f.FirstName));
+    txtPxLastName->setText(QString::fromStdString(f.LastName));
+    rtbComments->setPlainText(QString::fromStdString(f.Notes));
+    chkIncludeRt->setChecked(f.IncludeRt);
+    chkIncludeLt->setChecked(f.IncludeLt);
+    for (bool left : {false, true}) {
+        const EyeWidgets& w = Eye(left);
+        const ManualEyeFields& e = f.Eye(left);
+        w.RFlat->SetValue(e.RFlat);
+        w.FlatD->SetValue(e.FlatD);
+        w.AxisSimK->SetValue(e.AxisSimK);
+        w.RSteep->SetValue(e.RSteep);
+        w.SteepD->SetValue(e.SteepD);
+        w.Sph->SetValue(e.Rx.Sph);
+        w.Cyl->SetValue(e.Rx.Cyl);
+        w.Axis->SetValue(e.Rx.Axis);
+        w.BVD->SetValue(e.Rx.BVD);
+        w.ReadingAdd->SetValue(e.Rx.ReadingAdd);
+        SetEyeEnabled(left, left ? f.IncludeLt : f.IncludeRt);
+    }
+}
+
+ManualPatientFields ManualPatientForm::ReadFields() const
+{
+    ManualPatientFields f = m_fields;
+    f.FirstName = txtPxFirstName->text().toStdString();
+    f.LastName = txtPxLastName->text().toStdString();
+    f.Notes = rtbComments->toPlainText().toStdString();
+    f.IncludeRt = chkIncludeRt->isChecked();
+    f.IncludeLt = chkIncludeLt->isChecked();
+    for (bool left : {false, true}) {
+        const EyeWidgets& w = Eye(left);
+        ManualEyeFields& e = f.Eye(left);
+        e.RFlat = w.RFlat->Value();
+        e.FlatD = w.FlatD->Value();
+        e.AxisSimK = w.AxisSimK->Value();
+        e.RSteep = w.RSteep->Value();
+        e.SteepD = w.SteepD->Value();
+        e.Rx.Sph = w.Sph->Value();
+        e.Rx.Cyl = w.Cyl->Value();
+        e.Rx.Axis = w.Axis->Value();
+        e.Rx.BVD = w.BVD->Value();
+        e.Rx.ReadingAdd = w.ReadingAdd->Value();
+    }
+    return f;
+}
+
+void ManualPatientForm::ShowOcularRx(bool right, bool left)
+{
+    const ManualPatientFields f = ReadFields();
+    for (bool isLeft : {false, true}) {
+        if (!(isLeft ? left : right))
+            continue;
+        const OcularEyeRx rx = OcularRxOfFields(f.Eye(isLeft).Rx);
+        const EyeWidgets& w = Eye(isLeft);
+        w.OcularSph->SetValue(rx.Sph);
+        w.OcularCyl->SetValue(rx.Cyl);
+        w.OcularAxis->SetValue(rx.Axis);
+    }
+}
+
+void ManualPatientForm::FinishSave(SaveOutcome outcome)
+{
+    switch (outcome) {
+    case SaveOutcome::Saved:
+        m_saved = true;
+        accept();
+        break;
+    case SaveOutcome::FocusRightFlat: Rt.RFlat->TextField()->setFocus(Qt::OtherFocusReason); break;
+    case SaveOutcome::FocusLeftFlat: Lt.RFlat->TextField()->setFocus(Qt::OtherFocusReason); break;
+    case SaveOutcome::Refused: break;
+    }
+}
