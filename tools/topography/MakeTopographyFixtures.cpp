@@ -1,31 +1,60 @@
-// Writes a stored Medmont export or an Oculus pair of a known cornea:
-//   make_topography_fixtures medmont PATH [R0 P]
-//   make_topography_fixtures oculus BASEPATH [R0 P]
+// Writes exams of a known cornea:
+//   make_topography_fixtures medmont PATH [R0 P]            a stored Medmont export
+//   make_topography_fixtures oculus BASEPATH [R0 P]         an Oculus pair
+//   make_topography_fixtures medmont-export PATH ID PATIENTID FIRST LAST R0 P [R0STEEP AXIS]
+//                                                           a Medmont export with its patient
+//   make_topography_fixtures keratron-drop FOLDER [R0 P R0STEEP AXIS]
+//                                                           one exam as the Keratron leaves it
 #include "SyntheticTopography.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// R0 P [R0STEEP AXIS] from argv[first] on, where given.
+KnownCornea CorneaFrom(int argc, char** argv, int first)
+{
+    KnownCornea c;
+    if (argc > first + 1) {
+        c.R0 = std::atof(argv[first]);
+        c.P = std::atof(argv[first + 1]);
+    }
+    if (argc > first + 3) {
+        c.R0Steep = std::atof(argv[first + 2]);
+        c.FlatAxis = std::atof(argv[first + 3]);
+    }
+    return c;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s medmont|oculus PATH [R0 P]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s medmont|oculus|medmont-export|keratron-drop PATH ...\n", argv[0]);
         return 2;
     }
-    KnownCornea cornea;
-    if (argc >= 5) {
-        cornea.R0 = std::atof(argv[3]);
-        cornea.P = std::atof(argv[4]);
-    }
-    std::string kind = argv[1];
+    const std::string kind = argv[1];
     try {
-        if (kind == "medmont")
-            WriteMedmontExport(argv[2], cornea);
-        else if (kind == "oculus")
-            WriteOculusPair(argv[2], cornea);
-        else
+        if (kind == "medmont") {
+            WriteMedmontExport(argv[2], CorneaFrom(argc, argv, 3));
+        } else if (kind == "oculus") {
+            WriteOculusPair(argv[2], CorneaFrom(argc, argv, 3));
+        } else if (kind == "medmont-export" && argc >= 9) {
+            MedmontExportOptions o;
+            o.Id = argv[3];
+            o.PatientId = argv[4];
+            o.WithPatient = true;
+            o.Patient.FirstName = argv[5];
+            o.Patient.LastName = argv[6];
+            WriteMedmontExport(argv[2], CorneaFrom(argc, argv, 7), o);
+        } else if (kind == "keratron-drop") {
+            WriteKeratronExam(argv[2], CorneaFrom(argc, argv, 3), KeratronPatient{});
+        } else {
             return 2;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
