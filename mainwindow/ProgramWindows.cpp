@@ -3,6 +3,7 @@
 #include "editors/ShowLensEditor.h"
 #include "mainwindow/frmEditPxManualData.h"
 #include "mainwindow/frmNewPxManualData.h"
+#include "orders/frmPrintSelect.h"
 
 #include <QApplication>
 
@@ -93,7 +94,8 @@ void ProgramWindows::FitNewLens()
 
 void ProgramWindows::PrintSelect()
 {
-    WindowLauncher::PrintSelect();
+    frmPrintSelect window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::EmailSelectData()

@@ -49,6 +49,16 @@ QString RxText(double sphere, double cylinder, double axis, double bvd)
            Q(Format(axis, "##0 ")) + QStringLiteral(" : BVD = ") + Q(Format(bvd, "##0.00"));
 }
 
+// The logo at its natural size, or shrunk to the 80 x 38 pixels its place left of the
+// header bar holds.
+QImage Logo()
+{
+    QImage logo(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG")));
+    if (logo.width() > 80 || logo.height() > 38)
+        logo = logo.scaled(80, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return logo;
+}
+
 bool ZonesPrintable(const LensRecord& lens)
 {
     return lens.back_surface.n >= 1 && lens.back_surface.n <= 10;
@@ -60,7 +70,7 @@ void PrintOrderHeader(OrderCanvas& c, double top)
 {
     c.SetFontSize(12);
     c.SetBold(true);
-    c.Picture(10, 5, QImage(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG"))));
+    c.Picture(10, 5, Logo());
     c.FilledBar(40, 6, 200, 15, QColor(220, 220, 220));
     c.Text(45, top + 5, TitleText());
     c.FilledBar(40, 15, 200, 15.5, Red);

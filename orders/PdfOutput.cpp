@@ -1,0 +1,113 @@
+#include "orders/PdfOutput.h"
+
+#include "catalogue/ProgramFolder.h"
+#include "common/PlainFileName.h"
+#include "common/UiServices.h"
+#include "orders/OrderPage.h"
+#include "orders/OrderRecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+QString s_path;
+std::unique_ptr<QSaveFile> s_file;
+
+QString PdfFolder()
+{
+    const QString folder = ProgramFilePath(QStringLiteral("pdf"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void StartJob(const QString& path)
+{
+    s_file.reset();
+    s_path = path;
+}
+
+} // namespace
+
+bool PreparePdfSaveAs(const std::string& defaultName)
+{
+    StartJob({});
+    const QString start = PdfFolder() + QLatin1Char('/') + QString::fromStdString(PlainFileName(defaultName));
+    QString chosen = QString::fromStdString(
+        Ui().ChooseSaveFile("Save PDF As", start.toStdString(), "PDF File (*.pdf)"));
+    if (chosen.isEmpty())
+        return false;
+    // The chooser asked about replacing the name it gave back; a name that gains its
+    // extension here is asked about here.
+    if (!chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        chosen += QStringLiteral(".pdf");
+        if (QFileInfo::exists(chosen) &&
+            Ui().MsgBox(chosen.toStdString() + " already exists.\nDo you want to replace it?", "Save PDF As",
+                        MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
+            return false;
+    }
+    StartJob(chosen);
+    return true;
+}
+
+bool PreparePdfForEmail(const std::string& name)
+{
+    StartJob({});
+    const QString path = PdfFolder() + QLatin1Char('/') + QString::fromStdString(PlainFileName(name));
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        ShowMessage("The old order PDF " + path.toStdString() + " cannot be deleted.", "Email",
+                    MsgIcon::Exclamation);
+        return false;
+    }
+    AttachmentPath = path.toStdString();
+    StartJob(path);
+    return true;
+}
+
+bool PrintOrderToPdf()
+{
+    if (s_path.isEmpty())
+        return false;
+    s_file = std::make_unique<QSaveFile>(s_path);
+    if (!s_file->open(QIODevice::WriteOnly)) {
+        ShowMessage("The PDF " + s_path.toStdString() + " cannot be written (" +
+                        s_file->errorString().toStdString() + ").",
+                    "Print To PDF", MsgIcon::Exclamation);
+        s_file.reset();
+        return false;
+    }
+    QPdfWriter writer(s_file.get());
+    writer.setCreator(QStringLiteral("CORVIA"));
+    writer.setTitle(QStringLiteral("Lens order"));
+    if (!PrintOrder(writer)) {
+        ShowMessage("The order page could not be made into the PDF " + s_path.toStdString() + ".",
+                    "Print To PDF", MsgIcon::Exclamation);
+        s_file->cancelWriting();
+        s_file.reset();
+        return false;
+    }
+    return true;
+}
+
+bool FinishPdfJob()
+{
+    if (!s_file)
+        return false;
+    const bool committed = s_file->commit();
+    if (!committed)
+        ShowMessage("The PDF " + s_path.toStdString() + " cannot be written (" +
+                        s_file->errorString().toStdString() + ").",
+                    "Print To PDF", MsgIcon::Exclamation);
+    s_file.reset();
+    return committed;
+}
+
+std::string PreparedPdfPath()
+{
+    return s_path.toStdString();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "orders/PrintSelectRules.h"
+
+#include <QDialog>
+
+#include <array>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QWidget;
+class Spinex1;
+
+// "Order Lenses": the lenses of the current patient per eye, at most one chosen per eye,
+// up to three care solutions, and the Print and Print To PDF commands. Wiring over
+// PrintSelectRules; built from CurrentPatient when it is made.
+class frmPrintSelect : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmPrintSelect(QWidget* parent = nullptr);
+
+    PrintSelectRules& Rules() { return m_rules; }
+
+    QLabel* lblPx = nullptr;
+    QGroupBox* fmSolutions = nullptr;
+    QCheckBox* chkSupplySolutions = nullptr;
+    std::array<QComboBox*, 3> cmbSolutions{};
+    std::array<Spinex1*, 3> spxSolutions{};
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdMakePDF = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    std::array<QPushButton*, 2> Command1{};      // "Clear": 0 right, 1 left
+    std::vector<QRadioButton*> btnRight;         // one per offered lens, in order
+    std::vector<QRadioButton*> btnLeft;
+    std::array<QScrollArea*, 2> listPanel{};     // 0 right, 1 left
+    // The three labels of each row of an eye's list: type, details, date.
+    struct RowLabels
+    {
+        QLabel* type;
+        QLabel* details;
+        QLabel* date;
+    };
+    std::vector<RowLabels> rowsRight;
+    std::vector<RowLabels> rowsLeft;
+
+    // The command buttons.
+    void OnPrint();
+    void OnMakePdf();
+
+private:
+    void SetupPrintForm();
+    void FillEye(bool right);
+    void ReadSolutions();
+    void UpdateEnabling();
+    void AfterOrder();
+
+    PrintSelectRules m_rules;
+    std::array<QButtonGroup*, 2> m_groups{};
+};
