@@ -21,6 +21,10 @@ public:
                           const std::string& title) = 0;
     // Copies the patient page's fields into CurrentPatient; saves nothing.
     virtual void GetPatientDetails() = 0;
+    // A change of the database removed or changed records of the working state: the pages,
+    // the top bar and the "Current File" frame show them afresh, and a page whose record is
+    // gone gives way (the title page once the patient is gone).
+    virtual void RefreshShownRecords() {}
 };
 
 MainWindowLink& MainWindow();

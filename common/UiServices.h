@@ -21,11 +21,26 @@ public:
     // A modal message box; returns the button pressed (OK for an OK-only box).
     virtual MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
                              MsgIcon icon) = 0;
+    // The same box with `defaultAnswer` as the button Enter presses (MsgBox's is the first);
+    // a question that deletes something defaults to No.
+    virtual MsgAnswer MsgBoxDefault(const std::string& text, const std::string& title, MsgButtons buttons,
+                                    MsgIcon icon, MsgAnswer defaultAnswer)
+    {
+        (void)defaultAnswer;
+        return MsgBox(text, title, buttons, icon);
+    }
     // Open and save choosers: filter in "Name (*.ext)" form; empty text when cancelled.
     virtual std::string ChooseOpenFile(const std::string& title, const std::string& startFolder,
                                        const std::string& filter) = 0;
     virtual std::string ChooseSaveFile(const std::string& title, const std::string& startFolder,
                                        const std::string& filter) = 0;
+    // A save chooser that does not offer to replace an existing file, for callers that
+    // refuse one anyway.
+    virtual std::string ChooseNewFile(const std::string& title, const std::string& startFolder,
+                                      const std::string& filter)
+    {
+        return ChooseSaveFile(title, startFolder, filter);
+    }
     virtual std::string ChooseFolder(const std::string& title, const std::string& startFolder) = 0;
     virtual void Beep() = 0;
     // Busy pointer on (nested calls count) and off.

@@ -218,14 +218,21 @@ QString ExamFilesPath(const QString& databasePath)
     return databasePath.left(std::max<qsizetype>(0, databasePath.size() - 4)) + "_ExamFiles";
 }
 
-QString MissingSchemaPart(const QSqlDatabase& db)
+QString MissingSchemaPart(const QSqlDatabase& db, QSqlError* failure)
 {
     for (const TableNeed& need : SchemaNeeds()) {
         QSqlQuery q(db);
-        q.prepare("SELECT name FROM pragma_table_info(?)");
-        q.addBindValue(need.table);
-        if (!q.exec())
+        // A file that is no database fails already here.
+        bool ran = q.prepare("SELECT name FROM pragma_table_info(?)");
+        if (ran) {
+            q.addBindValue(need.table);
+            ran = q.exec();
+        }
+        if (!ran) {
+            if (failure)
+                *failure = q.lastError();
             return q.lastError().text();
+        }
         QSet<QString> have;
         while (q.next())
             have.insert(q.value(0).toString().toLower());
@@ -255,8 +262,11 @@ bool OpenDBAccess2000(QString& path)
             if (!db.open()) {
                 error = db.lastError().text();
             } else {
-                const QString missing = MissingSchemaPart(db);
-                if (!missing.isEmpty())
+                QSqlError failure;
+                const QString missing = MissingSchemaPart(db, &failure);
+                if (failure.isValid())
+                    error = "'" + path + "' is not a CORVIA database.";
+                else if (!missing.isEmpty())
                     error = "'" + path + "' is not a CORVIA database (" + missing + ").";
             }
         }

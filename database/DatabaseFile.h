@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // The database file pair: a database file and, beside it, its exam-file folder, named
@@ -66,5 +67,6 @@ bool MakeDatabaseFromSchema(const QString& schemaPath, const QString& target, QS
 void ShowDatabaseError(const QString& what, const QString& reason);
 
 // Empty when the open connection holds every table and column this program uses; else
-// the first one missing.
-QString MissingSchemaPart(const QSqlDatabase& db);
+// the first one missing. When the tables cannot be read at all (a file that is no
+// database, a locked or damaged one) the statement's error goes to `failure` too.
+QString MissingSchemaPart(const QSqlDatabase& db, QSqlError* failure = nullptr);

@@ -32,6 +32,7 @@ int32_t CutExamPatientID = 0;
 namespace
 {
 constexpr const char* NotLocated = "The selected item could not be located in the database.";
+constexpr const char* NoDatabaseOpen = "No database is open.";
 
 QString Q(const std::string& s)
 {
@@ -46,6 +47,13 @@ void Tell(const QString& text)
 MsgAnswer Ask(const QString& text, MsgButtons buttons)
 {
     return Ui().MsgBox(text.toStdString(), ProgramTitle, buttons, MsgIcon::None);
+}
+
+// A question that deletes on Yes: Enter answers No.
+bool AskToDelete(const QString& text)
+{
+    return Ui().MsgBoxDefault(text.toStdString(), ProgramTitle, MsgButtons::YesNo, MsgIcon::None, MsgAnswer::No) ==
+           MsgAnswer::Yes;
 }
 
 QString FieldText(const QSqlRecord& row, const char* name)
@@ -277,17 +285,17 @@ void DeleteSelectedItem()
     if (key.kind == "PATIENT") {
         if (!FindRow("Patient", key.patientId, row))
             Tell(NotLocated);
-        else if (Ask("This will Delete patient '" + PatientNodeText(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+        else if (AskToDelete("This will Delete patient '" + PatientNodeText(row) + tail))
             DeletePatient(key.patientId);
     } else if (key.kind == "EXAM") {
         if (!FindRow("Exam", key.examId, row))
             Tell(NotLocated);
-        else if (Ask("This will Delete exam '" + ExamName(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+        else if (AskToDelete("This will Delete exam '" + ExamName(row) + tail))
             DeleteExam(key.patientId, key.examId);
     } else if (key.kind == "LENS") {
         if (!FindRow("Lens", key.lensId, row))
             Tell(NotLocated);
-        else if (Ask("This will Delete Lens '" + LensNodeText(row) + tail, MsgButtons::YesNo) == MsgAnswer::Yes)
+        else if (AskToDelete("This will Delete Lens '" + LensNodeText(row) + tail))
             DeleteLens(key.patientId, key.examId, key.lensId);
     } else {
         Tell("The selected item is not a patient and cannot be deleted at this time.");
@@ -296,9 +304,12 @@ void DeleteSelectedItem()
 
 void DeleteAllData()
 {
-    if (Ask("This will Delete ALL data from your database - are you sure you want to do this?  This operation "
-            "cannot be undone.",
-            MsgButtons::YesNo) == MsgAnswer::Yes)
+    if (!IsDatabaseOpen()) {
+        Tell(NoDatabaseOpen);
+        return;
+    }
+    if (AskToDelete("This will Delete ALL data from your database - are you sure you want to do this?  This "
+                    "operation cannot be undone."))
         ClearDatabase();
 }
 
@@ -313,6 +324,10 @@ bool ClearDatabase()
         tree->ClearNodes();
         FillPatientTree();
     }
+    CurrentPatient = PatientRecord{};
+    CurrentExam = ExamRecord{};
+    CurrentLens = LensRecord{};
+    MainWindow().RefreshShownRecords();
     // Only the open database's own folder and the Keratron drop folder are ever emptied.
     const QString examFiles = OwnExamFilesFolder();
     if (!examFiles.isEmpty())
@@ -336,7 +351,15 @@ bool DeletePatient(int32_t patientId)
         tree->RemoveNode(Q(PatientNodeKey(patientId)));
     for (const ExamFile& f : files)
         DeleteExamFiles(f.topographer, f.fileName);
-    MainWindow().ShowPatient();
+    if (CurrentPatient.id == patientId) {
+        // Nothing of the deleted patient may stay in view or be saved back.
+        CurrentPatient = PatientRecord{};
+        CurrentExam = ExamRecord{};
+        CurrentLens = LensRecord{};
+        MainWindow().RefreshShownRecords();
+    } else {
+        MainWindow().ShowPatient();
+    }
     return true;
 }
 
@@ -362,6 +385,7 @@ bool DeleteExam(int32_t patientId, int32_t examId)
     }
     for (const ExamFile& f : files)
         DeleteExamFiles(f.topographer, f.fileName);
+    MainWindow().RefreshShownRecords();
     return true;
 }
 
@@ -379,6 +403,15 @@ bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId)
         RefreshPatientNode(patient);
     if (PatientTree* tree = PatientTreeControl())
         tree->SelectNode(Q(ExamNodeKey(patientId, examId)));
+    ReloadCurrentPatient(patientId);
+    if (CurrentExam.id == examId && CurrentPatient.id == patientId) {
+        const ExamRecord reloaded = GetExamByID(CurrentPatient, examId);
+        CurrentExam.LensRefs = reloaded.LensRefs;
+        CurrentExam.LensCount = reloaded.LensCount;
+    }
+    if (CurrentLens.id == lensId)
+        CurrentLens = LensRecord{};
+    MainWindow().RefreshShownRecords();
     return true;
 }
 
@@ -455,26 +488,30 @@ void SwapExamEye()
     }
     if (Ask("This will swap the eye of exam '" + ExamName(row) + "'", MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return;
-    PatientRecord patient = CurrentPatient;
+    // The exam's patient is loaded apart: the working state changes only where it holds
+    // this patient or this exam, so the page shown never belongs to another patient than
+    // CurrentPatient.
+    PatientRecord patient;
     patient.id = key.patientId;
     if (!LoadPatient(patient))
         return;
-    CurrentPatient = std::move(patient);
-    ExamRecord exam = GetExamByID(CurrentPatient, key.examId);
+    ExamRecord exam = GetExamByID(patient, key.examId);
     // An exam that is not this patient's would be saved as a new, empty row.
     if (ExamListPosition == 0) {
         Tell(NotLocated);
         return;
     }
-    CurrentExam = exam;
     exam.IsLeftEye = !exam.IsLeftEye;
     if (!SaveExam(exam)) {
         TellSaveFailed("The exam could not be saved.");
         return;
     }
     ReloadCurrentPatient(key.patientId);
+    if (CurrentExam.id == exam.id)
+        CurrentExam.IsLeftEye = exam.IsLeftEye;
     ReloadTree();
     SelectExamNode(exam);
+    MainWindow().RefreshShownRecords();
 }
 
 bool CutSelectedItem()
@@ -569,7 +606,7 @@ bool MovePatientExams(int32_t from, int32_t to)
             return true;
         }))
         return false;
-    if (Ask("Exams moved. Do you now want to delete the old patient?", MsgButtons::YesNo) == MsgAnswer::Yes)
+    if (AskToDelete("Exams moved. Do you now want to delete the old patient?"))
         DeletePatient(from);
     ShowMovedTo(to);
     return true;

@@ -159,6 +159,28 @@ bool LoadEye(PatientRecord& p, bool left, QString& error)
     return true;
 }
 
+// True when every exam of the record that has a row is still that patient's: a record
+// kept while another database file was opened must not take over exams there.
+bool ExamRowsBelongTo(const PatientRecord& patient, int32_t rowId, QString& error)
+{
+    for (const OneBasedList<ExamRecord>* list : {&patient.LeftExams, &patient.RightExams}) {
+        for (const ExamRecord& exam : *list) {
+            if (exam.id == 0)
+                continue;
+            QSqlQuery q(DBConnection());
+            q.prepare("SELECT PatientID FROM Exam WHERE id = ?");
+            q.addBindValue(exam.id);
+            if (!q.exec()) {
+                error = q.lastError().text();
+                return false;
+            }
+            if (q.next() && q.value(0).toInt() != rowId)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString PatientUpdateSql()
 {
     QStringList sets;
@@ -321,6 +343,16 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
         saving.strPatientID = *newPatientID;
     if (!db.transaction()) {
         ShowDatabaseError("The patient could not be saved.", db.lastError().text());
+        return false;
+    }
+    QString examError;
+    if (!ExamRowsBelongTo(saving, rowId, examError)) {
+        db.rollback();
+        if (examError.isEmpty())
+            ShowMessage("An exam of this patient now belongs to another patient in the database. The patient "
+                        "cannot be saved.");
+        else
+            ShowDatabaseError("The patient could not be saved.", examError);
         return false;
     }
     if ((newPatientID && !RenamePatientRow(rowId, *newPatientID)) || !SavePatient(saving) || !db.commit()) {

@@ -19,8 +19,9 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
 // Saves the patient row and every exam, then reloads the record (WorkLens kept). The row
 // is the one with the record's id; a record with id 0 goes to the first row whose
 // strPatientID or sourceid equals its trimmed strPatientID (blanks and case ignored).
-// Nothing is saved, after a message, when there is no such row, or when the record's row
-// is gone or no longer holds its number (a record loaded from another database file).
+// Nothing is saved, after a message, when there is no such row, when the record's row
+// is gone or no longer holds its number, or when one of its exams' rows now belongs to
+// another patient (a record loaded from another database file).
 // The writes are one transaction. With `refreshNode` the tree branch is replaced.
 bool DBSave(PatientRecord& patient, bool refreshNode);
 

@@ -66,6 +66,29 @@ bool CurrentFileLensNumbers(const LensRecord& lens, CurrentFileLines& lines)
     return true;
 }
 
+CurrentFileLines CurrentFileLinesFor(const std::string& kind, const PatientRecord& patient, const ExamRecord& exam,
+                                     const LensRecord& lens, const CurrentFileLines& before)
+{
+    CurrentFileLines lines;
+    const bool examKind = kind == "EXAM" || kind == "LENS";
+    if (patient.id == 0 || (kind != "PATIENT" && !examKind))
+        return lines;
+    lines.Patient = CurrentFilePatientLine(patient);
+    if (!examKind || exam.id == 0)
+        return lines;
+    lines.Eye = CurrentFileEyeLine(exam.IsLeftEye);
+    lines.Exam = FormatDate(exam.date, "dd-mmm-yy");
+    if (kind != "LENS" || lens.id == 0)
+        return lines;
+    lines.Lens = CurrentFileLensLine(lens);
+    if (lens.is_rigid_lens && !CurrentFileLensNumbers(lens, lines)) {
+        lines.BOZR = before.BOZR;
+        lines.TD = before.TD;
+        lines.BVP = before.BVP;
+    }
+    return lines;
+}
+
 std::string VersionLine(const PatientRecord& patient)
 {
     return "Ver R" + TrimBlanks(patient.keratometer);

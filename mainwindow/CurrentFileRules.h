@@ -42,6 +42,13 @@ std::string CurrentFileLensLine(const LensRecord& lens);
 // any other code. A zone count outside 1..10 leaves the diameter line empty.
 bool CurrentFileLensNumbers(const LensRecord& lens, CurrentFileLines& lines);
 
+// The frame for the node kind last loaded ("PATIENT", "EXAM" or "LENS"; anything else shows
+// nothing) from the working records. A record that is gone (id 0) takes its lines with it,
+// so the frame never names a patient, exam or lens that no longer exists. A rigid lens of a
+// design code without lens lines keeps those of `before`.
+CurrentFileLines CurrentFileLinesFor(const std::string& kind, const PatientRecord& patient, const ExamRecord& exam,
+                                     const LensRecord& lens, const CurrentFileLines& before);
+
 // The build stamp a patient gets the first time its node is clicked.
 inline constexpr const char* ProgramBuildStamp = "140411";
 // "Ver R" and the trimmed stamp.

@@ -31,6 +31,8 @@ QString Chosen(const std::string& path)
 
 QString WindowCaption()
 {
+    if (!IsDatabaseOpen())
+        return QString::fromLatin1(ProgramTitle);
     return QStringLiteral("CORVIA: ") + QString::fromStdString(TrimBlanks(CurrentDatabasePath.toStdString()));
 }
 
@@ -63,6 +65,7 @@ bool DatabaseCommands::OpenAndRecord(const QString& path)
     QString opened = path;
     if (OpenDBAccess2000(opened)) {
         CurrentDatabasePath = opened;
+        m_host.ForgetShownRecords();
         m_host.RefillPatientTree();
         SaveDatabaseSetting();
         m_host.ShowCaption(WindowCaption());
@@ -80,8 +83,9 @@ bool DatabaseCommands::OpenAndRecord(const QString& path)
 
 void DatabaseCommands::NewDatabase()
 {
-    const QString path = Chosen(Ui().ChooseSaveFile("New Database", DatabaseStartFolder().toStdString(), NewFilter));
-    if (path.isEmpty())
+    // CreateDatabase never replaces a file: the chooser does not offer it.
+    const QString path = Chosen(Ui().ChooseNewFile("New Database", DatabaseStartFolder().toStdString(), NewFilter));
+    if (path.isEmpty() || !m_host.SettlePendingEdits())
         return;
     BusyPointer busy;
     if (!CreateDatabase(path))
@@ -99,19 +103,24 @@ bool DatabaseCommands::OpenDatabase()
         ShowReservedFileMessage();
         return false;
     }
+    if (!m_host.SettlePendingEdits())
+        return false;
     return OpenAndRecord(path);
 }
 
 void DatabaseCommands::SaveDatabaseAs()
 {
     const QString start = CurrentDatabasePath.isEmpty() ? DatabaseStartFolder() : CurrentDatabasePath;
-    const QString path = Chosen(Ui().ChooseSaveFile("Save Current Database As", start.toStdString(), OpenFilter));
+    // RenameDatabase never replaces a file: the chooser does not offer it.
+    const QString path = Chosen(Ui().ChooseNewFile("Save Current Database As", start.toStdString(), OpenFilter));
     if (path.isEmpty())
         return;
     if (IsReservedDatabaseName(path, QStringLiteral("blankdatabase")) || IsTemplateDatabase(CurrentDatabasePath)) {
         ShowReservedFileMessage();
         return;
     }
+    if (!m_host.SettlePendingEdits())
+        return;
     const QString old = CurrentDatabasePath;
     if (RenameDatabase(old, path)) {
         // The pair lives at the new place now, whether or not it opens there.

@@ -13,12 +13,18 @@ public:
     virtual void ShowCaption(const QString& caption) = 0;
     // Refills the patient tree from the database just opened.
     virtual void RefillPatientTree() = 0;
+    // Before the open database changes: unsaved changes on the pages are saved into it or
+    // dropped. False when the user chose to stay (or the save failed): nothing changes.
+    virtual bool SettlePendingEdits() = 0;
+    // Another database is open: nothing loaded from the one before stays in view.
+    virtual void ForgetShownRecords() = 0;
 };
 
 inline constexpr const char* ReservedFileMessage =
     "Sorry, this is a reserved file and cannot be opened or edited.  No file has been opened.";
 
-// "CORVIA: " and CurrentDatabasePath without its outer blanks.
+// "CORVIA: " and CurrentDatabasePath without its outer blanks while a database is open;
+// "CORVIA" alone when none is.
 QString WindowCaption();
 
 // True when the path's file name (the part after the last "/" or "\"), in lower case,

@@ -1,6 +1,7 @@
 #include "mainwindow/PatientPageRules.h"
 
 #include "common/FixedText.h"
+#include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "engine/Prescriptions.h"
 
@@ -46,3 +47,14 @@ OcularEyeRx OcularRxOfFields(const EyeRxFields& eye)
     return out;
 }
 
+ChangedDetailsChoice AskAboutChangedDetails(const UpdateButtonRule& update, bool canStay)
+{
+    if (!update.Enabled())
+        return ChangedDetailsChoice::Unchanged;
+    switch (Ui().MsgBox(ChangedDetailsQuestion, ChangedDetailsTitle, canStay ? MsgButtons::YesNoCancel : MsgButtons::YesNo,
+                        MsgIcon::Question)) {
+    case MsgAnswer::Yes: return ChangedDetailsChoice::Keep;
+    case MsgAnswer::No: return ChangedDetailsChoice::Drop;
+    default: return canStay ? ChangedDetailsChoice::Stay : ChangedDetailsChoice::Drop;
+    }
+}

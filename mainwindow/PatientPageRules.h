@@ -61,3 +61,15 @@ private:
     bool m_enabled = false;
     bool m_filling = false;
 };
+
+inline constexpr const char* ChangedDetailsQuestion =
+    "Patient details / notes have been changed. Do you want to keep the new values?";
+inline constexpr const char* ChangedDetailsTitle = "Patient Details Changed";
+
+// What to do with changes on the page before it is left: nothing was changed, save them,
+// drop them, or stay where the user is.
+enum class ChangedDetailsChoice { Unchanged, Keep, Drop, Stay };
+
+// Asks the "Patient Details Changed" question (question icon) when "&Update" is on. With
+// `canStay` the box has a Cancel button, which answers Stay.
+ChangedDetailsChoice AskAboutChangedDetails(const UpdateButtonRule& update, bool canStay);

@@ -4,6 +4,7 @@
 #include "catalogue/PrefsFiles.h"
 #include "common/WorkingState.h"
 #include "catalogue/ProgramFolder.h"
+#include "common/UiServices.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientTree.h"
 #include "engine/NimbraDesign.h"
@@ -76,8 +77,8 @@ void ProgramStartUp::ReadDatabaseSettings()
 void ProgramStartUp::OpenDatabase()
 {
     // An empty path becomes the default database here.
-    if (!OpenDBAccess2000(CurrentDatabasePath))
-        w.DatabaseCommandSet().OpenDatabase();
+    if (!OpenDBAccess2000(CurrentDatabasePath) && !w.DatabaseCommandSet().OpenDatabase() && !IsDatabaseOpen())
+        ShowMessage("No database is open.");
 }
 
 void ProgramStartUp::SetCaption()
@@ -90,14 +91,17 @@ void ProgramStartUp::LoadPatientTree()
     ::LoadPatientTree(*w.trePatient);
 }
 
+// Without a database the lists stay empty; that was told once already.
 void ProgramStartUp::LoadSoftMatList()
 {
-    ::LoadSoftMatList();
+    if (IsDatabaseOpen())
+        ::LoadSoftMatList();
 }
 
 void ProgramStartUp::LoadRigidMatList()
 {
-    ::LoadRigidMatList();
+    if (IsDatabaseOpen())
+        ::LoadRigidMatList();
 }
 
 void ProgramStartUp::InitVeloraTableA()

@@ -1,5 +1,7 @@
 #include "mainwindow/QtUiServices.h"
 
+#include "spinex1/Spinex1.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -34,10 +36,28 @@ QMessageBox::StandardButtons ToQtButtons(MsgButtons buttons)
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton ToQtButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::OK: return QMessageBox::Ok;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 } // namespace
 
 MsgAnswer QtUiServices::MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                MsgIcon icon)
+{
+    const bool yesFirst = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel;
+    return MsgBoxDefault(text, title, buttons, icon, yesFirst ? MsgAnswer::Yes : MsgAnswer::OK);
+}
+
+MsgAnswer QtUiServices::MsgBoxDefault(const std::string& text, const std::string& title, MsgButtons buttons,
+                                      MsgIcon icon, MsgAnswer defaultAnswer)
 {
     // A message must be readable even while the busy pointer is showing.
     const bool busy = QApplication::overrideCursor() != nullptr;
@@ -45,6 +65,7 @@ MsgAnswer QtUiServices::MsgBox(const std::string& text, const std::string& title
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     QMessageBox box(ToQtIcon(icon), Q(title.empty() ? ProgramTitle : title), Q(text), ToQtButtons(buttons),
                     parentWindow);
+    box.setDefaultButton(ToQtButton(defaultAnswer));
     const int pressed = box.exec();
     if (busy)
         QApplication::restoreOverrideCursor();
@@ -68,6 +89,14 @@ std::string QtUiServices::ChooseSaveFile(const std::string& title, const std::st
     return QFileDialog::getSaveFileName(parentWindow, Q(title), Q(startFolder), Q(filter)).toStdString();
 }
 
+std::string QtUiServices::ChooseNewFile(const std::string& title, const std::string& startFolder,
+                                        const std::string& filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow, Q(title), Q(startFolder), Q(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
 std::string QtUiServices::ChooseFolder(const std::string& title, const std::string& startFolder)
 {
     return QFileDialog::getExistingDirectory(parentWindow, Q(title), Q(startFolder)).toStdString();
@@ -84,4 +113,12 @@ void QtUiServices::SetBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+void RouteSpinBoxMessagesToUi()
+{
+    Spinex1::SetHooks({[](QWidget*, const QString& text, const QString& title) {
+                           Ui().MsgBox(text.toStdString(), title.toStdString(), MsgButtons::OK, MsgIcon::Information);
+                       },
+                       [] { Ui().Beep(); }});
 }

@@ -13,10 +13,14 @@ public:
 
     MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
                      MsgIcon icon) override;
+    MsgAnswer MsgBoxDefault(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                            MsgAnswer defaultAnswer) override;
     std::string ChooseOpenFile(const std::string& title, const std::string& startFolder,
                                const std::string& filter) override;
     std::string ChooseSaveFile(const std::string& title, const std::string& startFolder,
                                const std::string& filter) override;
+    std::string ChooseNewFile(const std::string& title, const std::string& startFolder,
+                              const std::string& filter) override;
     std::string ChooseFolder(const std::string& title, const std::string& startFolder) override;
     void Beep() override;
     void SetBusy(bool busy) override;
@@ -24,3 +28,6 @@ public:
 private:
     QWidget* parentWindow = nullptr;
 };
+
+// Sends the spin boxes' messages (each with the information icon) and beeps through Ui().
+void RouteSpinBoxMessagesToUi();

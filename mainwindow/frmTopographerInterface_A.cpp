@@ -555,6 +555,74 @@ void frmTopographerInterface_A::ShowOnlyPage(QWidget* page)
         w->setVisible(w == page);
 }
 
+void frmTopographerInterface_A::ShowTitlePage()
+{
+    // The page's fields are emptied too: nothing of a patient stays behind to be stored.
+    m_update.SetFilling(true);
+    ShowPatientControls(PatientRecord{});
+    m_update.SetFilling(false);
+    lblVersionNumber->clear();
+    ShowOnlyPage(picTitle);
+    m_shown = ShownPage::Title;
+    lblTopBar->clear();
+    m_currentFileKind.clear();
+    ShowCurrentFile();
+    SetUpdateEnabled(false);
+    SetEditPatientEnabled(false);
+}
+
+void frmTopographerInterface_A::ShowPatientKeepingEdits()
+{
+    if (!m_update.Enabled()) {
+        ShowPatient();
+        return;
+    }
+    ShowOnlyPage(picPatient);
+    m_shown = ShownPage::Patient;
+    lblTopBar->setText(Q(TopBarText(1)));
+}
+
+void frmTopographerInterface_A::ShowCurrentFile()
+{
+    const CurrentFileLines before{{}, {}, {}, {}, lblCurrBOZR->text().toStdString(), lblCurrTD->text().toStdString(),
+                                  lblCurrBVP->text().toStdString()};
+    const CurrentFileLines lines =
+        CurrentFileLinesFor(m_currentFileKind, CurrentPatient, CurrentExam, CurrentLens, before);
+    lblCurrentPatient->setText(Q(lines.Patient));
+    lblCurrentExam->setText(Q(lines.Exam));
+    lblCurrentEye->setText(Q(lines.Eye));
+    lblCurrentLens->setText(Q(lines.Lens));
+    lblCurrBOZR->setText(Q(lines.BOZR));
+    lblCurrTD->setText(Q(lines.TD));
+    lblCurrBVP->setText(Q(lines.BVP));
+}
+
+void frmTopographerInterface_A::RefreshShownRecords()
+{
+    if (CurrentPatient.id == 0) {
+        ShowTitlePage();
+        return;
+    }
+    if (CurrentLens.id == 0)
+        ShownLens = LensRecord{};
+    const ExamRecord stored = GetExamByID(CurrentPatient, CurrentExam.id);
+    const int32_t position = CurrentExam.id != 0 ? ExamListPosition : 0;
+    if (position != 0)
+        (stored.IsLeftEye ? CurrentLeftExamNo : CurrentRightExamNo) = position;
+    if (m_shown == ShownPage::Lens && CurrentLens.id == 0 && position != 0)
+        ShowExam(stored.IsLeftEye, position, {}, {});
+    else if ((m_shown == ShownPage::Lens || m_shown == ShownPage::Exam) && position == 0)
+        ShowPatientKeepingEdits();
+    else if (m_shown == ShownPage::Patient)
+        ShowPatientKeepingEdits();
+    else if (m_shown == ShownPage::Exam)
+        lblTopBar->setText(Q(TopBarText(2)));
+    else if (m_shown == ShownPage::Lens)
+        lblTopBar->setText(Q(TopBarText(3)));
+    ShowCurrentFile();
+    SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
+}
+
 // ---- Patient page ----
 
 void frmTopographerInterface_A::SetUpdateEnabled(bool on)
@@ -579,6 +647,7 @@ void frmTopographerInterface_A::PatientFieldChanged()
 void frmTopographerInterface_A::ShowPatient()
 {
     ShowOnlyPage(picPatient);
+    m_shown = ShownPage::Patient;
     lblTopBar->setText(Q(TopBarText(1)));
     lblTopBar->setVisible(true);
     m_update.SetFilling(true);
@@ -650,11 +719,12 @@ void frmTopographerInterface_A::GetPatientDetails()
     StorePageFields(ReadPageFields(), CurrentPatient);
 }
 
-void frmTopographerInterface_A::cmdSavePxDetails_Click()
+bool frmTopographerInterface_A::cmdSavePxDetails_Click()
 {
     GetPatientDetails();
-    DBSave(CurrentPatient, true);
+    const bool saved = DBSave(CurrentPatient, true);
     SetUpdateEnabled(false);
+    return saved;
 }
 
 // ---- Exams ----
@@ -682,6 +752,7 @@ void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, con
     if (!message.empty())
         Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
     ShowOnlyPage(picExam);
+    m_shown = ShownPage::Exam;
     lblTopBar->setText(Q(TopBarText(2)));
     lblTopBar->setVisible(true);
 }
@@ -691,27 +762,29 @@ void frmTopographerInterface_A::ShowLensPage()
     // The lens page (fluorescein view, summary and sim K) comes with its own window part;
     // like it, this takes the other pages out of view.
     ShowOnlyPage(nullptr);
+    m_shown = ShownPage::Lens;
 }
 
 // ---- Tree ----
 
 void frmTopographerInterface_A::trePatient_NodeClick()
 {
-    if (m_update.Enabled()) {
-        // Saving rebuilds the saved patient's branch and selects it; the node the user
-        // clicked stays the one shown.
-        const QString clicked = PatientTree::NodeKey(trePatient->SelectedNode());
-        const MsgAnswer keep = Ui().MsgBox("Patient details / notes have been changed. Do you want to keep the new values?",
-                                           "Patient Details Changed", MsgButtons::YesNo, MsgIcon::Question);
-        if (keep == MsgAnswer::Yes) {
-            cmdSavePxDetails_Click();
-            if (!clicked.isEmpty())
-                trePatient->SelectNode(clicked);
-        } else {
-            // Dropped: an exam or lens click does not refill the page, and a later Yes must
-            // not store these fields into the patient loaded below.
-            SetUpdateEnabled(false);
-        }
+    // Saving rebuilds the saved patient's branch and selects it; the node the user clicked
+    // stays the one shown.
+    const QString clicked = PatientTree::NodeKey(trePatient->SelectedNode());
+    switch (AskAboutChangedDetails(m_update, false)) {
+    case ChangedDetailsChoice::Keep:
+        cmdSavePxDetails_Click();
+        if (!clicked.isEmpty())
+            trePatient->SelectNode(clicked);
+        break;
+    case ChangedDetailsChoice::Drop:
+    case ChangedDetailsChoice::Stay:
+        // Dropped: an exam or lens click does not refill the page, and a later Yes must not
+        // store these fields into the patient loaded below.
+        SetUpdateEnabled(false);
+        break;
+    case ChangedDetailsChoice::Unchanged: break;
     }
     BusyPointer busy;
     std::string kind;
@@ -719,47 +792,26 @@ void frmTopographerInterface_A::trePatient_NodeClick()
     mnuCutSelectedData->setEnabled(CutEnabledForKind(kind));
     mnuPasteData->setEnabled(PasteEnabledForKind(kind, PasteEnabled));
 
-    if (loaded) {
-        auto patientLines = [this] {
-            lblCurrentPatient->setText(Q(CurrentFilePatientLine(CurrentPatient)));
-            SetOcularRxFromPatient(CurrentPatient);
-        };
-        auto examLines = [this, &patientLines] {
-            lblCurrentEye->setText(Q(CurrentFileEyeLine(CurrentExam.IsLeftEye)));
-            lblCurrentExam->setText(Q(FormatDate(CurrentExam.date, "dd-mmm-yy")));
-            patientLines();
-        };
+    if (loaded && (kind == "PATIENT" || kind == "EXAM" || kind == "LENS")) {
+        SetOcularRxFromPatient(CurrentPatient);
         if (kind == "PATIENT") {
-            patientLines();
-            for (QLabel* l : {lblCurrentEye, lblCurrentExam, lblCurrentLens, lblCurrBOZR, lblCurrTD, lblCurrBVP})
-                l->clear();
             if (TrimBlanks(CurrentPatient.keratometer).empty()) {
                 CurrentPatient.keratometer = ProgramBuildStamp;
                 DBSave(CurrentPatient, true);
             }
             lblVersionNumber->setText(Q(VersionLine(CurrentPatient)));
-        } else if (kind == "EXAM") {
-            lblCurrentLens->clear();
-            examLines();
-            for (QLabel* l : {lblCurrBOZR, lblCurrTD, lblCurrBVP})
-                l->clear();
         } else if (kind == "LENS" && !CurrentLens.is_rigid_lens) {
+            // The frame names the soft lens whose patient page is now shown.
             ShowPatient();
             Windows().FitSoftLens();
         } else if (kind == "LENS") {
             ShowLensPage();
-            lblCurrentLens->setText(Q(CurrentFileLensLine(CurrentLens)));
             lblTopBar->setText(Q(TopBarText(3)));
             lblTopBar->setVisible(true);
-            CurrentFileLines lines;
-            if (CurrentFileLensNumbers(CurrentLens, lines)) {
-                lblCurrBOZR->setText(Q(lines.BOZR));
-                lblCurrTD->setText(Q(lines.TD));
-                lblCurrBVP->setText(Q(lines.BVP));
-            }
-            examLines();
             ShownLens = CurrentLens;
         }
+        m_currentFileKind = kind;
+        ShowCurrentFile();
     }
     SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
 }
@@ -809,6 +861,29 @@ void frmTopographerInterface_A::RefillPatientTree()
     ResetPatientTree(*trePatient);
 }
 
+bool frmTopographerInterface_A::SettlePendingEdits()
+{
+    switch (AskAboutChangedDetails(m_update, true)) {
+    case ChangedDetailsChoice::Keep: return cmdSavePxDetails_Click();
+    case ChangedDetailsChoice::Drop: SetUpdateEnabled(false); return true;
+    case ChangedDetailsChoice::Stay: return false;
+    case ChangedDetailsChoice::Unchanged: break;
+    }
+    return true;
+}
+
+void frmTopographerInterface_A::ForgetShownRecords()
+{
+    CurrentPatient = PatientRecord{};
+    CurrentExam = ExamRecord{};
+    CurrentLens = LensRecord{};
+    ShownExam = ExamRecord{};
+    ShownLens = LensRecord{};
+    CurrentLeftExamNo = 0;
+    CurrentRightExamNo = 0;
+    ShowTitlePage();
+}
+
 // ---- Activation and end ----
 
 void frmTopographerInterface_A::changeEvent(QEvent* event)
@@ -837,8 +912,12 @@ void frmTopographerInterface_A::OnActivate()
 
 void frmTopographerInterface_A::closeEvent(QCloseEvent* event)
 {
-    // No question and nothing saved: closing the main window ends the program, also while
-    // a modeless window is open.
+    // Closing the main window ends the program, also while a modeless window is open; but
+    // changes on the patient page are kept or dropped first, or the program stays.
+    if (!SettlePendingEdits()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     EndProgram();
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class ExamPage;
 class PatientTree;
@@ -48,6 +49,7 @@ public:
     void ShowExam(bool isLeftEye, int32_t examNumber, const std::string& message,
                   const std::string& title) override;
     void GetPatientDetails() override;
+    void RefreshShownRecords() override;
 
     // Fills the patient page from the record and disables "&Update"; leaves Filling alone,
     // so the fields' change handlers run unless the caller has set it.
@@ -148,7 +150,8 @@ public:
 
     // Commands.
     void trePatient_NodeClick();
-    void cmdSavePxDetails_Click();
+    // False when the patient could not be saved.
+    bool cmdSavePxDetails_Click();
     void mnuCopySelectedLens_Click();
     void mnuCutSelectedData_Click();
     void mnuPasteData_Click();
@@ -166,6 +169,8 @@ private:
     // DatabaseCommandsHost.
     void ShowCaption(const QString& caption) override;
     void RefillPatientTree() override;
+    bool SettlePendingEdits() override;
+    void ForgetShownRecords() override;
 
     void BuildMenus();
     void BuildTreeAndFrame(QWidget* client);
@@ -173,7 +178,12 @@ private:
     void BuildTitlePage(QWidget* client);
     void BuildPatientPage(QWidget* client);
     void PreparePages();
+    // Which page is in view; the exam and lens pages are told apart for the top bar.
+    enum class ShownPage { Title, Patient, Exam, Lens };
     void ShowOnlyPage(QWidget* page);
+    void ShowTitlePage();
+    void ShowPatientKeepingEdits();
+    void ShowCurrentFile();
     void PatientFieldChanged();
     void SetUpdateEnabled(bool on);
     void SetEditPatientEnabled(bool on);
@@ -183,6 +193,8 @@ private:
     void EndProgram();
 
     UpdateButtonRule m_update;
+    ShownPage m_shown = ShownPage::Title;
+    std::string m_currentFileKind; // the kind of node the "Current File" frame shows
     QPalette m_panelPalette; // the pages and panels over the black client area
     DatabaseCommands m_databaseCommands;
 };

@@ -5,7 +5,6 @@
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/QtUiServices.h"
 #include "mainwindow/frmTopographerInterface_A.h"
-#include "spinex1/Spinex1.h"
 #include "topography/Analyser.h"
 
 #include <QApplication>
@@ -18,10 +17,7 @@ int main(int argc, char** argv)
     QtUiServices ui;
     SetUi(&ui);
     // The spin boxes speak to the user like every other window.
-    Spinex1::SetHooks({[](QWidget*, const QString& text, const QString& title) {
-                           Ui().MsgBox(text.toStdString(), title.toStdString(), MsgButtons::OK, MsgIcon::None);
-                       },
-                       [] { Ui().Beep(); }});
+    RouteSpinBoxMessagesToUi();
 
     // A first run makes the program folder from the shipped defaults.
     if (!SetUpProgramFolder(DefaultsFolder()))

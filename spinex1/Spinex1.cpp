@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -109,6 +111,32 @@ short KeyAsciiOf(const QKeyEvent* event)
     return 0;
 }
 
+// The application's style, except that a field with selected text shows the text cursor
+// only while it holds the focus: every refill selects the whole text, and without this
+// each refilled field would show a cursor of its own.
+class FocusCursorStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_BlinkCursorWhenTextSelected && widget && !widget->hasFocus())
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // One for every field; the application deletes it when it ends.
+    static QStyle* Shared()
+    {
+        static QPointer<FocusCursorStyle> style;
+        if (!style) {
+            style = new FocusCursorStyle;
+            style->setParent(QCoreApplication::instance());
+        }
+        return style;
+    }
+};
+
 } // namespace
 
 namespace spinex1 {
@@ -121,6 +149,7 @@ public:
     {
         // No menu, and the host does not see the request either.
         setContextMenuPolicy(Qt::PreventContextMenu);
+        setStyle(FocusCursorStyle::Shared());
     }
     Spinex1* m_owner;
 

@@ -96,6 +96,38 @@ TEST_F(DatabaseTest, OpenFailuresLeaveNoConnectionAndCreateNothing)
     EXPECT_FALSE(QFileInfo::exists(ExamFilesPath(missing)));
 }
 
+TEST_F(DatabaseTest, OpenFailuresSayWhatHappenedWithoutDriverTexts)
+{
+    const QString text = Root() + "/notes.mdb";
+    WriteBytes(text, QByteArray("Patient list, typed in a text editor.\n").repeated(40));
+    const QString missing = Root() + "/missing.mdb";
+    const QString foreign = Root() + "/foreign.mdb";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE Visits (id INTEGER PRIMARY KEY)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    const struct
+    {
+        QString path;
+        std::string text;
+    } cases[] = {
+        {text, "'" + text.toStdString() + "' is not a CORVIA database."},
+        {missing, "Could not find file '" + missing.toStdString() + "'."},
+        {foreign, "'" + foreign.toStdString() + "' is not a CORVIA database (the table Patient is missing)."},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        QString path = c.path;
+        EXPECT_FALSE(OpenDBAccess2000(path));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.text);
+    }
+}
+
 TEST_F(DatabaseTest, OpenFailsWhenTheExamFolderCannotBeMade)
 {
     QString path = DefaultDatabasePath();

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace
 {
 const std::string Tail =
@@ -108,6 +110,41 @@ TEST_F(MaintenanceTest, DeletePatientRemovesRowsBranchAndOnlyItsExamFiles)
         EXPECT_TRUE(InFolder(kept)) << kept;
     EXPECT_TRUE(QFile::exists(outside + "/target.txt"));
     EXPECT_EQ(mainWindow.calls, std::vector<std::string>{"ShowPatient"});
+}
+
+TEST_F(MaintenanceTest, EveryDeletingQuestionHasNoAsItsDefaultButton)
+{
+    for (const std::string& key : {PatientNodeKey(adams), ExamNodeKey(adams, adamsRight),
+                                   LensNodeKey(adams, adamsRight, lens1)}) {
+        Select(key);
+        DeleteSelectedItem(); // the scripted user cancels
+    }
+    DeleteAllData();
+    // The question after a paste of every exam.
+    Select(PatientNodeKey(adams));
+    ASSERT_TRUE(CutSelectedItem());
+    Select(PatientNodeKey(brown));
+    Answer({MsgAnswer::OK, MsgAnswer::No});
+    ASSERT_TRUE(PasteCutItems());
+    const std::vector<std::string> deleting = {"This will Delete patient", "This will Delete exam",
+                                               "This will Delete Lens", "This will Delete ALL data",
+                                               "Exams moved. Do you now want to delete the old patient?"};
+    for (const std::string& start : deleting) {
+        const auto asked = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                        [&](const FakeUi::Message& m) { return m.text.rfind(start, 0) == 0; });
+        ASSERT_NE(asked, ui.messages.end()) << start;
+        EXPECT_EQ(asked->buttons, MsgButtons::YesNo) << start;
+        EXPECT_EQ(asked->defaultAnswer, MsgAnswer::No) << start;
+    }
+    EXPECT_EQ(Count("Patient"), 2);
+}
+
+TEST_F(MaintenanceTest, DeleteAllWithoutADatabaseSaysNoDatabaseIsOpenOnce)
+{
+    CloseDatabase();
+    Answer({MsgAnswer::Yes});
+    DeleteAllData();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"No database is open."});
 }
 
 TEST_F(MaintenanceTest, DeletePatientFailingPartWayLeavesEverything)
@@ -282,6 +319,10 @@ TEST_F(MaintenanceTest, SwapEyeRefusalsAndCancel)
 
 TEST_F(MaintenanceTest, SwapEyeMovesTheExamAndASaveKeepsTheNewEye)
 {
+    // The exam is the one shown.
+    CurrentPatient.id = adams;
+    ASSERT_TRUE(LoadPatient(CurrentPatient));
+    CurrentExam = GetExamByID(CurrentPatient, adamsRight);
     Select(ExamNodeKey(adams, adamsRight));
     Answer({MsgAnswer::OK});
     SwapExamEye();
@@ -291,8 +332,9 @@ TEST_F(MaintenanceTest, SwapEyeMovesTheExamAndASaveKeepsTheNewEye)
     EXPECT_EQ(PatientTree::NodeKey(node->parent()).toStdString(), EyeNodeKey(adams, true));
     EXPECT_EQ(Selected(), ExamNodeKey(adams, adamsRight));
     EXPECT_EQ(CurrentExam.id, adamsRight);
-    EXPECT_FALSE(CurrentExam.IsLeftEye);
+    EXPECT_TRUE(CurrentExam.IsLeftEye); // the shown exam names its new eye
     EXPECT_EQ(Rows("SELECT Count(*) FROM Lens WHERE ExamID = ?", adamsRight), 2);
+    EXPECT_EQ(mainWindow.calls, std::vector<std::string>{"RefreshShownRecords"});
 
     EXPECT_EQ(CurrentPatient.id, adams);
     EXPECT_EQ(CurrentPatient.LeftExamCount, 2);

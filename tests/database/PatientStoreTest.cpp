@@ -439,6 +439,25 @@ TEST_F(PatientStoreTest, LoadOfAMissingRowLeavesTheRecordAlone)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(PatientStoreTest, ASaveWhoseExamRowNowBelongsToAnotherPatientIsRefusedAndChangesNothing)
+{
+    PatientRecord p = Created("G-1");
+    p.Notes = "loaded";
+    AddExam(p, NewExam(false, D(2022, 5, 6), "taken"));
+    ASSERT_TRUE(DBSave(p, false));
+    const PatientRecord other = Created("G-2");
+    const int32_t examId = p.RightExams(1).id;
+    // The exam row is another patient's now (a file opened since, or a move elsewhere).
+    Sql("UPDATE Exam SET PatientID = ?, eye = 'L', date = '2001-01-01 00:00:00' WHERE id = ?", {other.id, examId});
+    ui.messages.clear();
+    p.Notes = "typed later";
+    EXPECT_FALSE(DBSave(p, false));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(One("SELECT PatientID FROM Exam WHERE id = ?", {examId}).toInt(), other.id);
+    EXPECT_EQ(One("SELECT eye FROM Exam WHERE id = ?", {examId}).toString(), "L");
+    EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {p.id}).toString(), "loaded");
+}
+
 TEST_F(PatientStoreTest, ADeletedExamIsNotBroughtBackBySave)
 {
     PatientRecord p = Created("E-4");

@@ -12,8 +12,17 @@ class RecordingHost final : public DatabaseCommandsHost
 public:
     void ShowCaption(const QString& caption) override { captions.push_back(caption); }
     void RefillPatientTree() override { ++refills; }
+    bool SettlePendingEdits() override
+    {
+        ++settles;
+        return settleAnswer;
+    }
+    void ForgetShownRecords() override { ++forgets; }
     std::vector<QString> captions;
     int refills = 0;
+    int settles = 0;
+    int forgets = 0;
+    bool settleAnswer = true;
 };
 
 class DatabaseCommandsTest : public MainWindowTest
@@ -216,9 +225,11 @@ TEST_F(DatabaseCommandsTest, NewOntoAnExistingExamFolderChangesNothing)
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
-TEST(DatabaseCaption, IsTheTitleColonBlankAndTheTrimmedPath)
+TEST_F(DatabaseCommandsTest, CaptionIsTheTitleColonBlankAndTheTrimmedPathWhileADatabaseIsOpen)
 {
-    CurrentDatabasePath = "  /home/a/practice.mdb ";
-    EXPECT_EQ(WindowCaption(), QStringLiteral("CORVIA: /home/a/practice.mdb"));
-    CurrentDatabasePath.clear();
+    const QString open = CurrentDatabasePath;
+    CurrentDatabasePath = "  " + open + " ";
+    EXPECT_EQ(WindowCaption(), "CORVIA: " + open);
+    CloseDatabase();
+    EXPECT_EQ(WindowCaption(), QStringLiteral("CORVIA"));
 }

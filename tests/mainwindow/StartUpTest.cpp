@@ -159,6 +159,18 @@ TEST_F(StartUpTest, CancellingTheOpenDatabaseDialogAtStartUpOpensNothing)
     CurrentDatabasePath.clear();
     Start();
     EXPECT_FALSE(IsDatabaseOpen());
-    EXPECT_EQ(window.windowTitle(), "CORVIA: " + Root() + "/gone.mdb");
     EXPECT_EQ(StoredCurrent(), Root() + "/gone.mdb");
+}
+
+TEST_F(StartUpTest, WithoutADatabaseTheCaptionIsTheTitleAloneAndNoDatabaseIsOpenIsSaidOnce)
+{
+    CurrentDatabasePath = Root() + "/gone.mdb";
+    SaveDatabaseSetting();
+    CurrentDatabasePath.clear();
+    Start(); // the Open Database dialog is cancelled
+    EXPECT_EQ(window.windowTitle(), "CORVIA");
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].title, "Open Database (OpenDBAccess2000)");
+    EXPECT_EQ(ui.messages[0].text, "Could not find file '" + (Root() + "/gone.mdb").toStdString() + "'.");
+    EXPECT_EQ(ui.messages[1].text, "No database is open.");
 }

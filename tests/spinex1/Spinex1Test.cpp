@@ -511,6 +511,49 @@ TEST_P(Spinex1Test, SelectionShowsOnlyWhileTheFieldHasTheFocus)
     EXPECT_FALSE(showsHighlight());
 }
 
+TEST_P(Spinex1Test, OnlyTheFieldWithTheFocusShowsATextCursor)
+{
+    // A second control beside the first; the first gets the focus, then both are refilled
+    // and edited the way a window fills its page.
+    auto* second = new Spinex1;
+    host->layout()->addWidget(second);
+    second->setFixedSize(100, 20);
+    second->CreateSettings();
+    SetUpNumber(0.0, 100.0, 1.0, 2, 12.5);
+    QApplication::processEvents();
+    // The cursor is what the field paints only while it is editable: a read-only field
+    // never draws one, so any difference between the two pictures is the cursor.
+    auto paintsCursor = [](QLineEdit* field) {
+        const QImage editable = field->grab().toImage();
+        field->setReadOnly(true);
+        const QImage readOnly = field->grab().toImage();
+        field->setReadOnly(false);
+        return editable != readOnly;
+    };
+    QTest::mouseClick(Field(), Qt::LeftButton);
+    ASSERT_TRUE(Field()->hasFocus());
+    QTest::keyClick(Field(), Qt::Key_End);
+    EXPECT_TRUE(paintsCursor(Field())); // the check sees a cursor where there is one
+    for (int round = 0; round < 2; ++round) {
+        spx->SetValue(3.25 + round);
+        second->SetValue(7.5 + round);
+        second->SetText(QStringLiteral("8"));
+        QApplication::processEvents();
+        EXPECT_TRUE(Field()->hasFocus());
+        EXPECT_FALSE(second->TextField()->hasFocus());
+        EXPECT_FALSE(paintsCursor(second->TextField())) << round;
+        EXPECT_FALSE(paintsCursor(other)) << round;
+    }
+    // The focus moves on: the cursor goes with it.
+    QTest::mouseClick(second->TextField(), Qt::LeftButton);
+    ASSERT_TRUE(second->TextField()->hasFocus());
+    QTest::keyClick(second->TextField(), Qt::Key_End);
+    spx->SetValue(1.0);
+    QApplication::processEvents();
+    EXPECT_TRUE(paintsCursor(second->TextField()));
+    EXPECT_FALSE(paintsCursor(Field()));
+}
+
 TEST_P(Spinex1Test, DisabledTakesNoInputAndKeepsItsColours)
 {
     SetUpNumber(0.0, 10.0, 1.0, 0, 4.0);

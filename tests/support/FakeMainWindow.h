@@ -24,6 +24,7 @@ public:
         lastTitle = title;
     }
     void GetPatientDetails() override { calls.push_back("GetPatientDetails"); }
+    void RefreshShownRecords() override { calls.push_back("RefreshShownRecords"); }
 
     std::vector<std::string> calls;
     std::string lastMessage;

@@ -18,6 +18,7 @@ public:
         std::string title;
         MsgButtons buttons;
         MsgIcon icon;
+        MsgAnswer defaultAnswer; // the button Enter presses
     };
 
     FakeUi() { SetUi(this); }
@@ -26,7 +27,13 @@ public:
     MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
                      MsgIcon icon) override
     {
-        messages.push_back({text, title, buttons, icon});
+        const bool yesFirst = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel;
+        return MsgBoxDefault(text, title, buttons, icon, yesFirst ? MsgAnswer::Yes : MsgAnswer::OK);
+    }
+    MsgAnswer MsgBoxDefault(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                            MsgAnswer defaultAnswer) override
+    {
+        messages.push_back({text, title, buttons, icon, defaultAnswer});
         if (buttons == MsgButtons::OK)
             return MsgAnswer::OK;
         if (answers.empty())
@@ -36,7 +43,16 @@ public:
         return a;
     }
     std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override { return nextPath(); }
-    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override { return nextPath(); }
+    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
+    {
+        choosers.push_back("save");
+        return nextPath();
+    }
+    std::string ChooseNewFile(const std::string&, const std::string&, const std::string&) override
+    {
+        choosers.push_back("new");
+        return nextPath();
+    }
     std::string ChooseFolder(const std::string&, const std::string&) override { return nextPath(); }
     void Beep() override { ++beeps; }
     void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
@@ -44,6 +60,7 @@ public:
     std::vector<Message> messages;
     std::deque<MsgAnswer> answers;
     std::deque<std::string> paths;
+    std::vector<std::string> choosers; // "save" or "new" per save chooser shown
     int beeps = 0;
     int busyDepth = 0;
 
