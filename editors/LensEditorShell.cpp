@@ -45,9 +45,9 @@ bool SameRadius(double a, double b)
 
 } // namespace
 
-LensEditorShell::LensEditorShell(SingleZoneDesign design) : m_design(design)
+LensEditorShell::LensEditorShell(EditorDesign design) : m_design(design)
 {
-    const bool nimbra = design == SingleZoneDesign::Nimbra;
+    const bool nimbra = design == EditorDesign::Nimbra;
     spxBOZR = EditorBox::Design(7.80, nimbra ? 6.60 : 7.00, nimbra ? 8.80 : 9.00, 0.05);
     spxTD = nimbra ? EditorBox::Design(9.80, 9.00, 10.20, 0.6) : EditorBox::Design(9.80, 9.30, 9.80, 0.5);
     spxBVP = EditorBox::Design(-3.00, -50, 50, 0.25);
@@ -59,16 +59,36 @@ LensEditorShell::LensEditorShell(SingleZoneDesign design) : m_design(design)
 std::string LensEditorShell::DesignName() const
 {
     switch (m_design) {
-    case SingleZoneDesign::Velora:
+    case EditorDesign::Velora:
         return "Velora";
-    case SingleZoneDesign::Nimbra:
+    case EditorDesign::Nimbra:
         return "Nimbra";
-    case SingleZoneDesign::VeloraUltra:
+    case EditorDesign::VeloraUltra:
         return "Velora Ultra";
-    case SingleZoneDesign::VeloraVarifocal:
+    case EditorDesign::VeloraVarifocal:
         return "Velora Varifocal";
+    case EditorDesign::CustomMultiCurve:
+        return "Custom Spherical";
+    case EditorDesign::Keratoconus:
+        return "VeloraKera";
+    case EditorDesign::Orthokeratology:
+        return "Orthokeratology";
+    case EditorDesign::VeloraOK:
+        return "Velora OK";
     }
     return {};
+}
+
+bool LensEditorShell::HasMonovision() const
+{
+    return m_design != EditorDesign::VeloraVarifocal && m_design != EditorDesign::Orthokeratology &&
+           m_design != EditorDesign::VeloraOK;
+}
+
+bool LensEditorShell::HasToricBox() const
+{
+    return m_design == EditorDesign::Velora || m_design == EditorDesign::VeloraUltra ||
+           m_design == EditorDesign::VeloraVarifocal;
 }
 
 std::string LensEditorShell::PowerText(double value)
@@ -90,7 +110,7 @@ void LensEditorShell::OpenLensEditor()
     UndoLens = CurrentLens;
     m_codeAtOpen = CurrentLens.design_id;
 
-    if (m_design == SingleZoneDesign::Nimbra)
+    if (m_design == EditorDesign::Nimbra)
         FillFixedMaterialCombo();
     else
         FillMaterialCombo();
@@ -169,19 +189,19 @@ void LensEditorShell::SetDesignControls()
     };
 
     switch (m_design) {
-    case SingleZoneDesign::Velora:
+    case EditorDesign::Velora:
         if (code == 400)
             sphericalBoxes();
         else if (code == 403)
             toricBoxes();
         break;
-    case SingleZoneDesign::Nimbra:
+    case EditorDesign::Nimbra:
         if (code == 402) {
             HideSteepControls();
             flatBoxes();
         }
         break;
-    case SingleZoneDesign::VeloraUltra:
+    case EditorDesign::VeloraUltra:
         if (code == 401) {
             ToricBoxVisible = false;
             sphericalBoxes();
@@ -190,18 +210,20 @@ void LensEditorShell::SetDesignControls()
             toricBoxes();
         }
         break;
-    case SingleZoneDesign::VeloraVarifocal:
+    case EditorDesign::VeloraVarifocal:
         if (code == 410)
             sphericalBoxes();
         else if (code == 411)
             toricBoxes();
+        break;
+    default:
         break;
     }
 }
 
 void LensEditorShell::LoadLensIntoForm(const LensRecord& lens)
 {
-    if (m_design == SingleZoneDesign::VeloraVarifocal) {
+    if (m_design == EditorDesign::VeloraVarifocal) {
         // This window also re-selects the lens's material and tint.
         EditorMaterial = lens.rigid_material;
         MatText = EditorMaterial.mat_name.Trimmed();
@@ -383,7 +405,7 @@ bool LensEditorShell::DesignStep()
     const LensDesignCode code = WorkingLens.design_id;
     bool ok = true;
     switch (m_design) {
-    case SingleZoneDesign::Velora:
+    case EditorDesign::Velora:
         if (code == 400) {
             ok = SetVelora(WorkingLens, DiameterGroupA(), spxBOZR.value, spxBVP.value);
             if (!ok)
@@ -402,16 +424,16 @@ bool LensEditorShell::DesignStep()
             return true; // no setter for another code: CurrentLens stays
         }
         break;
-    case SingleZoneDesign::Nimbra:
+    case EditorDesign::Nimbra:
         if (code != 402)
             return true;
         ok = SetSpecificNimbra(WorkingLens, spxBOZR.value, spxTD.value, spxBVP.value);
         if (!ok)
             Tell("ERROR: Unable to set Nimbra.");
         break;
-    case SingleZoneDesign::VeloraUltra:
-    case SingleZoneDesign::VeloraVarifocal: {
-        const bool varifocal = m_design == SingleZoneDesign::VeloraVarifocal;
+    case EditorDesign::VeloraUltra:
+    case EditorDesign::VeloraVarifocal: {
+        const bool varifocal = m_design == EditorDesign::VeloraVarifocal;
         if (code == (varifocal ? 410 : 401)) {
             ok = SetVeloraUltra(WorkingLens, DiameterGroupA(), spxBOZR.value, spxBVP.value, varifocal,
                                 varifocal ? ReadingAdd : 0);
@@ -424,24 +446,32 @@ bool LensEditorShell::DesignStep()
         }
         break;
     }
+    default:
+        return true; // the other families have their own Apply
     }
     if (ok)
         CurrentLens = WorkingLens;
     return ok;
 }
 
+bool LensEditorShell::StoreCurrentLens()
+{
+    CurrentPatient.WorkLens = CurrentLens;
+    if (!SaveExamLens(CurrentExam, CurrentPatient.WorkLens))
+        return false;
+    const int32_t id = CurrentPatient.WorkLens.id;
+    const int32_t examId = CurrentPatient.WorkLens.ExamID;
+    DBSave(CurrentPatient, true);
+    CurrentLens.id = id;
+    CurrentLens.ExamID = examId;
+    return true;
+}
+
 void LensEditorShell::StoreLensWhenAsked()
 {
     if (!SaveLensOnEditorSave)
         return;
-    CurrentPatient.WorkLens = CurrentLens;
-    if (SaveExamLens(CurrentExam, CurrentPatient.WorkLens)) {
-        const int32_t id = CurrentPatient.WorkLens.id;
-        const int32_t examId = CurrentPatient.WorkLens.ExamID;
-        DBSave(CurrentPatient, true);
-        CurrentLens.id = id;
-        CurrentLens.ExamID = examId;
-    }
+    StoreCurrentLens();
     SaveLensOnEditorSave = false;
 }
 
@@ -450,7 +480,7 @@ void LensEditorShell::SaveEditedLens()
     WorkingLens.front_surface.blended_junction = false;
     CurrentLens = WorkingLens;
     StoreLensWhenAsked();
-    if (!ClosingFromCancel || m_design == SingleZoneDesign::VeloraVarifocal)
+    if (!ClosingFromCancel || m_design == EditorDesign::VeloraVarifocal)
         Closed = true;
 }
 
@@ -479,25 +509,29 @@ void LensEditorShell::StepBaseCurve()
 {
     if (Filling)
         return;
-    const double radius = spxBOZR.value;
-    // An arrow the box clamped at its limit left the radius as it was: the power stays.
-    if (!SameRadius(radius, RememberedBOZR)) {
-        Filling = true;
-        spxBVP.Set(spxBVP.value + (radius >= RememberedBOZR ? 0.25 : -0.25));
-        Filling = false;
-    }
-    RememberedBOZR = radius;
+    StepPowerWithRadius(spxBOZR.value, RememberedBOZR, spxBVP);
     ClearPicture();
     ApplyLensEdit();
-    if (m_design == SingleZoneDesign::VeloraVarifocal)
+    if (m_design == EditorDesign::VeloraVarifocal)
         ApplyEnabled = true;
+}
+
+void LensEditorShell::StepPowerWithRadius(double radius, double& remembered, EditorBox& power)
+{
+    // An arrow the box clamped at its limit left the radius as it was: the power stays.
+    if (!SameRadius(radius, remembered)) {
+        Filling = true;
+        power.Set(power.value + (radius >= remembered ? 0.25 : -0.25));
+        Filling = false;
+    }
+    remembered = radius;
 }
 
 void LensEditorShell::ApplyOnSpin()
 {
     ClearPicture();
     ApplyLensEdit();
-    if (m_design == SingleZoneDesign::VeloraVarifocal)
+    if (m_design == EditorDesign::VeloraVarifocal)
         ApplyEnabled = true;
 }
 
@@ -518,7 +552,9 @@ void LensEditorShell::ToggleMonovision(bool ticked)
         ClearMonovisionRx();
         CalcMonovisionRx();
         WorkingLens.include_prism = true;
-        spxBVP.Set(RoundUpToStep025(MonoOcSphere));
+        // The multi-curve designs take the nearest step, the single-zone ones the step above.
+        const bool nearest = m_design == EditorDesign::CustomMultiCurve || m_design == EditorDesign::Keratoconus;
+        spxBVP.Set(nearest ? RoundToStep025(MonoOcSphere) : RoundUpToStep025(MonoOcSphere));
     } else {
         MonovisionOn = false;
         HideMonovisionRx();
@@ -571,8 +607,8 @@ void LensEditorShell::SeedSteepValuesWhenMissing()
 void LensEditorShell::ToggleToricBackSurface(bool ticked)
 {
     ToricTicked = ticked;
-    const bool velora = m_design == SingleZoneDesign::Velora;
-    const bool varifocal = m_design == SingleZoneDesign::VeloraVarifocal;
+    const bool velora = m_design == EditorDesign::Velora;
+    const bool varifocal = m_design == EditorDesign::VeloraVarifocal;
     const LensDesignCode spherical = velora ? 400 : (varifocal ? 410 : 401);
     const LensDesignCode toric = velora ? 403 : (varifocal ? 411 : 404);
     if (!ticked) {

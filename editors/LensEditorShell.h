@@ -10,8 +10,19 @@
 #include <string>
 #include <vector>
 
-// The four designs of the single-zone editor windows.
-enum class SingleZoneDesign { Velora, Nimbra, VeloraUltra, VeloraVarifocal };
+// The design families of the editor windows: four single-zone ones, the custom multi-curve
+// and keratoconus ones, and the two orthokeratology ones.
+enum class EditorDesign
+{
+    Velora,
+    Nimbra,
+    VeloraUltra,
+    VeloraVarifocal,
+    CustomMultiCurve,
+    Keratoconus,
+    Orthokeratology,
+    VeloraOK,
+};
 
 // The texts of the editor's patient panel, as its labels show them.
 struct PatientPanelTexts
@@ -42,7 +53,7 @@ struct LensPictureHooks
 class LensEditorShell
 {
 public:
-    explicit LensEditorShell(SingleZoneDesign design);
+    explicit LensEditorShell(EditorDesign design);
     virtual ~LensEditorShell() = default;
 
     // ---- The form: what the controls show ----
@@ -79,24 +90,24 @@ public:
 
     LensPictureHooks Picture;
 
-    SingleZoneDesign Design() const { return m_design; }
+    EditorDesign Design() const { return m_design; }
     // The window's title after "Edit Lens > ", and the design's name in its messages.
     std::string DesignName() const;
-    bool HasMonovision() const { return m_design != SingleZoneDesign::VeloraVarifocal; }
-    bool HasToricBox() const { return m_design != SingleZoneDesign::Nimbra; }
+    bool HasMonovision() const;
+    bool HasToricBox() const;
 
     // ---- Operations, one per event ----
-    void OpenLensEditor();
+    virtual void OpenLensEditor();
     void ToggleRadiusUnits(bool dioptres);
     void SelectMaterial();     // after MatText was chosen
     void SelectTint();         // after TintText was chosen
     void ToggleMonovision(bool ticked);
     void ToggleToricBackSurface(bool ticked);
-    void ApplyLensEdit();
-    void SaveEditedLens();
-    void CancelLensEdit();
+    virtual void ApplyLensEdit();
+    virtual void SaveEditedLens();
+    virtual void CancelLensEdit();
     void StepBaseCurve();      // spxBOZR's arrows moved its value
-    void ApplyOnSpin();        // spxBVP, spxTD or spxSteepBOZR's arrows
+    virtual void ApplyOnSpin(); // spxBVP, spxTD or spxSteepBOZR's arrows
     void SpinSteepPower();     // spxSteepBVP's arrows (the varifocal window only)
 
     // ---- Shared steps, also used by the other editor families ----
@@ -107,8 +118,21 @@ public:
     void PutMaterialOnLens();
     // Stores CurrentLens under CurrentExam while SaveLensOnEditorSave is set, then clears it.
     static void StoreLensWhenAsked();
+    // Stores CurrentLens under CurrentExam (the patient's lens slot, then the patient) and
+    // takes the stored id and exam id back into CurrentLens. False when the lens was refused.
+    static bool StoreCurrentLens();
     // " +#0.00 ; -#0.00 ; #0 ", a tiny positive value keeping its plus sign.
     static std::string PowerText(double value);
+
+protected:
+    void CalcMonovisionRx();
+    void ClearMonovisionRx();
+    void HideMonovisionRx();
+    void DrawPicture();
+    void ClearPicture();
+    // One base-curve arrow step: the power moves 0.25 D with the radius (more plus when
+    // flatter); a step the box clamped at its limit leaves the power.
+    void StepPowerWithRadius(double radius, double& remembered, EditorBox& power);
 
 private:
     void FillFixedMaterialCombo();
@@ -120,14 +144,9 @@ private:
     SpecRx ToricPrescription() const;
     void ShowSteepControls() { SteepControlsVisible = spxSteepBOZR.visible = spxSteepBVP.visible = true; }
     void HideSteepControls() { SteepControlsVisible = spxSteepBOZR.visible = spxSteepBVP.visible = false; }
-    void CalcMonovisionRx();
-    void ClearMonovisionRx();
-    void HideMonovisionRx();
     void SeedSteepValuesWhenMissing();
-    void DrawPicture();
-    void ClearPicture();
     bool DiameterGroupA() const { return spxTD.value < 9.5; }
 
-    SingleZoneDesign m_design;
+    EditorDesign m_design;
     LensDesignCode m_codeAtOpen = 0;
 };

@@ -2,12 +2,22 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class EditorBox;
+class LensEditorShell;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
+class Spinex1;
 
 // What every lens editor window shares: a modal dialog with no title-bar buttons, opened
-// on CurrentLens by Open() and closed only by its own Save (OK) and Cancel buttons, and
-// the fluorescein picture with its tear-layer profile.
+// on CurrentLens by Open() and closed only by its own Save (OK) and Cancel buttons; the
+// patient panel, the material and tint boxes, Apply, Save and Cancel, and the fluorescein
+// picture with its tear-layer profile. Each event runs one operation of the window's logic
+// class, then the window shows the logic's form again.
 class LensEditorWindow : public QDialog
 {
     Q_OBJECT
@@ -16,8 +26,23 @@ public:
     explicit LensEditorWindow(QWidget* parent = nullptr);
 
     // Runs the opening on CurrentLens and shows its result in the controls.
-    virtual void Open() = 0;
+    void Open();
 
+    QLabel* lblPxEye = nullptr;
+    QLabel *lblFlatR = nullptr, *lblFlatE = nullptr, *lblFlatP = nullptr, *lblFlatSF = nullptr;
+    QLabel *lblSteepR = nullptr, *lblSteepE = nullptr, *lblSteepP = nullptr, *lblSteepSF = nullptr;
+    QRadioButton* optUnitsRadius[2] = {nullptr, nullptr};
+    QLabel *lblRxSph = nullptr, *lblRxCyl = nullptr, *lblRxAxis = nullptr, *lblBVD = nullptr;
+    QLabel *lblOcSph = nullptr, *lblOcCyl = nullptr, *lblOcAxis = nullptr;
+    QLabel* lblReadingAdd = nullptr;
+    QCheckBox* chkMakeMonovision = nullptr;
+    QLabel *lblMonoOcSph = nullptr, *lblMonoOcCyl = nullptr, *lblMonoOcAxis = nullptr;
+    QLabel *lblMonoSlash = nullptr, *lblMonoX = nullptr;
+    QComboBox* cmbMat = nullptr;
+    QComboBox* cmbTint = nullptr;
+    QPushButton* cmdEditApply = nullptr;
+    QPushButton* cmdEditOK = nullptr;
+    QPushButton* cmdEditClose = nullptr;
     QLabel* picFlu = nullptr;
     QLabel* picTearLayer = nullptr;
     QPushButton* cmdFlat = nullptr;
@@ -28,13 +53,34 @@ public slots:
     void reject() override;
 
 protected:
-    // Builds the picture boxes and the Flat and Steep buttons at their places (twips).
+    virtual LensEditorShell& Shell() = 0;
+    // The design's own boxes into the logic, and the logic's form into the design's controls.
+    virtual void ReadForm() = 0;
+    virtual void ShowForm() = 0;
+
+    // Reads the boxes, runs the operation, shows the result and closes when it is done.
+    void Run(const std::function<void()>& op);
+
+    // The patient panel (rows from y = 240 to 3000 twips) with the monovision row unless the
+    // design has none, and the material and tint boxes at the given rows.
+    void BuildPatientPanel(const QString& readingAddCaption);
+    void BuildMaterialBoxes(int matTop, int tintTop);
+    // Apply, Save (or the given caption) and Cancel, stacked or in one row.
+    void BuildButtons(const QString& saveCaption, bool inOneRow);
+    // The picture boxes and the Flat and Steep buttons at their places (twips).
     void BuildPictures(int left, int top, int tearTop);
+    // The events every editor handles the same way.
+    void WireShellEvents(bool tintClick);
+    Spinex1* AddBox(const EditorBox& box, int left, int top, bool isSigned, int width = 1150);
+    static void ShowBox(Spinex1* w, const EditorBox& box);
+    QLabel* AddLabel(const QString& text, int left, int top, int width = 1300, int height = 255);
+    // A widget placed by twips (15 per pixel).
+    static void Place(QWidget* w, int left, int top, int width, int height);
+
     // Draws CurrentLens into the fluorescein picture and its tear-layer profile.
     void DrawLensPicture();
     void ClearLensPicture();
-    virtual void CancelClicked() = 0;
-    // A widget placed by twips (15 per pixel).
-    static void Place(QWidget* w, int left, int top, int width, int height);
-    QLabel* AddLabel(const QString& text, int left, int top, int width = 1300, int height = 255);
+
+private:
+    void ShowPanel();
 };

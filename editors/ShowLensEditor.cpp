@@ -1,7 +1,9 @@
 #include "editors/ShowLensEditor.h"
 
 #include "editors/frmEditNimbra.h"
+#include "editors/frmEditSphericalRx.h"
 #include "editors/frmEditVelora.h"
+#include "editors/frmEditVeloraKera.h"
 #include "editors/frmEditVeloraUltra.h"
 #include "editors/frmEditVeloraVarifocal.h"
 
@@ -19,6 +21,13 @@ LensEditorKind LensEditorFor(LensDesignCode code)
     case 410:
     case 411:
         return LensEditorKind::VeloraVarifocal;
+    case 70:
+    case 72:
+    case 73:
+        return LensEditorKind::SphericalRx;
+    case 406:
+    case 408:
+        return LensEditorKind::VeloraKera;
     default:
         return LensEditorKind::None;
     }
@@ -35,6 +44,10 @@ std::unique_ptr<LensEditorWindow> MakeLensEditor(LensDesignCode code, QWidget* p
         return std::make_unique<frmEditVeloraUltra>(parent);
     case LensEditorKind::VeloraVarifocal:
         return std::make_unique<frmEditVeloraVarifocal>(parent);
+    case LensEditorKind::SphericalRx:
+        return std::make_unique<frmEditSphericalRx>(parent);
+    case LensEditorKind::VeloraKera:
+        return std::make_unique<frmEditVeloraKera>(parent);
     case LensEditorKind::None:
         break;
     }

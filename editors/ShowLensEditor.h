@@ -15,6 +15,8 @@ enum class LensEditorKind
     Nimbra,          // 402
     VeloraUltra,     // 401, 404
     VeloraVarifocal, // 410, 411
+    SphericalRx,     // 70, 72, 73
+    VeloraKera,      // 406, 408
 };
 
 LensEditorKind LensEditorFor(LensDesignCode code);

@@ -1,6 +1,6 @@
 #include "editors/frmEditNimbra.h"
 
-frmEditNimbra::frmEditNimbra(QWidget* parent) : SingleZoneEditorWindow(SingleZoneDesign::Nimbra, parent)
+frmEditNimbra::frmEditNimbra(QWidget* parent) : SingleZoneEditorWindow(EditorDesign::Nimbra, parent)
 {
     setObjectName(QStringLiteral("frmEditNimbra"));
 }

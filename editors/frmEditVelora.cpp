@@ -1,6 +1,6 @@
 #include "editors/frmEditVelora.h"
 
-frmEditVelora::frmEditVelora(QWidget* parent) : SingleZoneEditorWindow(SingleZoneDesign::Velora, parent)
+frmEditVelora::frmEditVelora(QWidget* parent) : SingleZoneEditorWindow(EditorDesign::Velora, parent)
 {
     setObjectName(QStringLiteral("frmEditVelora"));
 }

@@ -1,6 +1,6 @@
 #include "editors/frmEditVeloraUltra.h"
 
-frmEditVeloraUltra::frmEditVeloraUltra(QWidget* parent) : SingleZoneEditorWindow(SingleZoneDesign::VeloraUltra, parent)
+frmEditVeloraUltra::frmEditVeloraUltra(QWidget* parent) : SingleZoneEditorWindow(EditorDesign::VeloraUltra, parent)
 {
     setObjectName(QStringLiteral("frmEditVeloraUltra"));
 }

@@ -1,6 +1,6 @@
 #include "editors/frmEditVeloraVarifocal.h"
 
-frmEditVeloraVarifocal::frmEditVeloraVarifocal(QWidget* parent) : SingleZoneEditorWindow(SingleZoneDesign::VeloraVarifocal, parent)
+frmEditVeloraVarifocal::frmEditVeloraVarifocal(QWidget* parent) : SingleZoneEditorWindow(EditorDesign::VeloraVarifocal, parent)
 {
     setObjectName(QStringLiteral("frmEditVeloraVarifocal"));
 }

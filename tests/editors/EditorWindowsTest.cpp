@@ -1,7 +1,12 @@
 #include "EditorTestEnv.h"
 
 #include "editors/ShowLensEditor.h"
+#include "engine/Cornea.h"
+#include "engine/CustomLenses.h"
+#include "engine/KeratoconusFit.h"
 #include "editors/frmEditNimbra.h"
+#include "editors/frmEditSphericalRx.h"
+#include "editors/frmEditVeloraKera.h"
 #include "editors/frmEditVelora.h"
 #include "editors/frmEditVeloraUltra.h"
 #include "editors/frmEditVeloraVarifocal.h"
@@ -43,7 +48,10 @@ TEST(LensEditorTable, EachCodeHasItsWindow)
         {400, LensEditorKind::Velora},      {403, LensEditorKind::Velora},
         {402, LensEditorKind::Nimbra},      {401, LensEditorKind::VeloraUltra},
         {404, LensEditorKind::VeloraUltra}, {410, LensEditorKind::VeloraVarifocal},
-        {411, LensEditorKind::VeloraVarifocal}, {0, LensEditorKind::None},
+        {411, LensEditorKind::VeloraVarifocal}, {70, LensEditorKind::SphericalRx},
+        {72, LensEditorKind::SphericalRx},  {73, LensEditorKind::SphericalRx},
+        {406, LensEditorKind::VeloraKera},  {408, LensEditorKind::VeloraKera},
+        {0, LensEditorKind::None},
         {405, LensEditorKind::None},        {100, LensEditorKind::None},
     };
     for (const auto& [code, kind] : cases)
@@ -55,7 +63,9 @@ TEST_F(WindowsTest, MakeLensEditorBuildsTheWindowOfTheCode)
     const std::pair<LensDesignCode, const char*> cases[] = {{403, "frmEditVelora"},
                                                             {402, "frmEditNimbra"},
                                                             {401, "frmEditVeloraUltra"},
-                                                            {411, "frmEditVeloraVarifocal"}};
+                                                            {411, "frmEditVeloraVarifocal"},
+                                                            {73, "frmEditSphericalRx"},
+                                                            {408, "frmEditVeloraKera"}};
     for (const auto& [code, name] : cases) {
         std::unique_ptr<LensEditorWindow> window = MakeLensEditor(code);
         ASSERT_TRUE(window) << code;
@@ -165,4 +175,58 @@ TEST_F(WindowsTest, VarifocalWindowHasNoMonovisionAndLeavesApplyOnAfterASpin)
     QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
     EXPECT_TRUE(window.isHidden());
     EXPECT_NEAR(CurrentLens.bvp, -3.00, 1e-9);
+}
+
+TEST_F(WindowsTest, CustomSphericalWindowSpinsTheFirstRadiusAndItsPower)
+{
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    LensRecord lens;
+    ASSERT_TRUE(FitCustomSpherical(lens, cornea, -3.00));
+    CurrentLens = Material(lens);
+    frmEditSphericalRx window;
+    window.Open();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Edit Custom Spherical");
+    EXPECT_EQ(window.spxN->Text(), "3");
+    EXPECT_FALSE(window.spxR[2]->isHidden());
+    EXPECT_TRUE(window.spxR[3]->isHidden());
+    EXPECT_TRUE(window.spxRS[0]->isHidden());
+    const double power = window.spxBVP->Value();
+    PressArrow(window.spxR[0], true);
+    EXPECT_NEAR(window.spxBVP->Value(), power + 0.25, 1e-9);
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), lens.back_surface.r(1) + 0.05, 1e-9);
+    EXPECT_TRUE(window.cmdEditOK->isEnabled());
+    PressArrow(window.spxN, true);
+    EXPECT_FALSE(window.spxR[3]->isHidden());
+    EXPECT_FALSE(window.cmdSuggestC4C5->isHidden());
+    EXPECT_EQ(window.cmdSuggestC4C5->text(), "Suggest C&4?");
+    QTest::mouseClick(window.chkOverRefract, Qt::LeftButton);
+    EXPECT_FALSE(window.cmdIncOR->isHidden());
+    SaveShot(window, "editors-custom-spherical.png");
+    ui.answers = {MsgAnswer::No};
+    QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), lens.back_surface.r(1), 1e-9);
+}
+
+TEST_F(WindowsTest, KeratoconusWindowSwitchesTheDiameterSet)
+{
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    LensRecord lens;
+    ASSERT_TRUE(FitVeloraKera(lens, cornea, -3.00));
+    CurrentLens = Material(lens);
+    frmEditVeloraKera window;
+    window.Open();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Edit VeloraKera");
+    EXPECT_TRUE(window.spxN->isHidden());
+    EXPECT_EQ(window.spxKeraTD->Text(), "8.50");
+    EXPECT_EQ(window.spxD[3]->Text(), "8.50");
+    PressArrow(window.spxKeraTD, true);
+    EXPECT_EQ(window.spxD[0]->Text(), "6.50");
+    EXPECT_EQ(window.spxD[3]->Text(), "9.00");
+    EXPECT_NEAR(CurrentLens.back_surface.d(4), 9.0, 1e-9);
+    SaveShot(window, "editors-keratoconus.png");
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using D = SingleZoneDesign;
+using D = EditorDesign;
 
 // Opens a shell of the design on the lens, as the window's load does.
 LensEditorShell Opened(D design, const LensRecord& lens)

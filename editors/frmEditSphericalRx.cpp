@@ -1,0 +1,6 @@
+#include "editors/frmEditSphericalRx.h"
+
+frmEditSphericalRx::frmEditSphericalRx(QWidget* parent) : MultiCurveEditorWindow(false, parent)
+{
+    setObjectName(QStringLiteral("frmEditSphericalRx"));
+}
