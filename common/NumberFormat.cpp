@@ -221,3 +221,15 @@ double FixPart(double value)
 {
     return std::trunc(value);
 }
+
+std::string StrNumber(double value)
+{
+    std::string s = GeneralNumber(value);
+    if (s.empty())
+        return s;
+    const bool negative = s[0] == '-';
+    std::string digits = negative ? s.substr(1) : s;
+    if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.')
+        digits.erase(0, 1);
+    return (negative ? "-" : " ") + digits;
+}

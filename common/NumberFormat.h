@@ -29,3 +29,7 @@ double RoundHalfEvenTo(double value, int decimals);
 // toward zero (its Fix).
 double IntPart(double value);
 double FixPart(double value);
+
+// The fixed exchange form of a number: the general form with "." whatever the locale, a
+// blank before zero and positive numbers and no "0" before the point (" 11.8", "-.25", " 0").
+std::string StrNumber(double value);

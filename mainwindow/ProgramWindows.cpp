@@ -3,6 +3,7 @@
 #include "editors/ShowLensEditor.h"
 #include "mainwindow/frmEditPxManualData.h"
 #include "mainwindow/frmNewPxManualData.h"
+#include "exchange/frmEmailSelectData.h"
 #include "orders/frmPrintSelect.h"
 
 #include <QApplication>
@@ -100,7 +101,8 @@ void ProgramWindows::PrintSelect()
 
 void ProgramWindows::EmailSelectData()
 {
-    WindowLauncher::EmailSelectData();
+    frmEmailSelectData window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::Investigate()

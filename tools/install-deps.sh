@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpugixml-dev libzip-dev libcurl4-openssl-dev libssl-dev libeigen3-dev
+          libbenchmark-dev libpugixml-dev libzip-dev pkg-config libcurl4-openssl-dev libssl-dev libeigen3-dev
           fonts-liberation2 xdg-utils poppler-utils locales)
 
 missing=()

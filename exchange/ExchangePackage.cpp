@@ -1,0 +1,171 @@
+#include "exchange/ExchangePackage.h"
+
+#include "catalogue/AnsiTextFile.h"
+#include "catalogue/ProgramFolder.h"
+#include "common/FixedText.h"
+#include "common/PlainFileName.h"
+#include "common/UiServices.h"
+#include "common/WorkingState.h"
+#include "database/DatabaseFile.h"
+#include "exchange/ExchangeXml.h"
+#include "exchange/Scrambler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct ExamRow
+{
+    int32_t id;
+    std::string topographer;
+    std::string fileName;
+};
+
+std::vector<ExamRow> ExamRows(int32_t patientId)
+{
+    std::vector<ExamRow> rows;
+    QSqlQuery q(DBConnection());
+    q.prepare(QStringLiteral("SELECT id, Topographer, FileName FROM Exam WHERE PatientID = ?"));
+    q.addBindValue(patientId);
+    if (q.exec())
+        while (q.next())
+            rows.push_back({q.value(0).toInt(), q.value(1).toString().toStdString(), q.value(2).toString().toStdString()});
+    return rows;
+}
+
+std::vector<int32_t> LensRows(int32_t examId)
+{
+    std::vector<int32_t> ids;
+    QSqlQuery q(DBConnection());
+    q.prepare(QStringLiteral("SELECT id FROM Lens WHERE ExamID = ?"));
+    q.addBindValue(examId);
+    if (q.exec())
+        while (q.next())
+            ids.push_back(q.value(0).toInt());
+    return ids;
+}
+
+// The stored files of an exam, in packing order; empty for typed keratometry.
+bool ExamFileNames(const ExamRow& exam, std::vector<std::string>& names)
+{
+    const std::string& t = exam.topographer;
+    const std::string& f = exam.fileName;
+    if (t == "Medmont" || t == "Zeiss")
+        names = {f};
+    else if (t == "TopCon")
+        names = {f + ".TCN"};
+    else if (t == "Keratron")
+        names = {f + ".ALB", f + ".TLB", f + ".XLB", f + ".ZLB", f + ".PUP"};
+    else if (t == "Oculus")
+        names = {f + ".CRV", f + ".COR"};
+    else if (t == "Manual")
+        names = {};
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::string DefaultPackageName(const std::string& accountNumber, const std::string& lastName)
+{
+    std::string account = TrimBlanks(accountNumber);
+    if (account.size() < 2)
+        account = "NOAC";
+    return PlainFileName(account + "_" + TrimBlanks(lastName) + ".ZIP");
+}
+
+std::string ExchangeDocument(const PatientRecord& patient)
+{
+    std::set<int32_t> listed;
+    for (const auto* exams : {&patient.RightExams, &patient.LeftExams})
+        for (const ExamRecord& e : *exams)
+            for (const LensRef& r : e.LensRefs)
+                listed.insert(r.LensID);
+    std::string text = PatientXmlOpenTag(patient);
+    for (const ExamRow& exam : ExamRows(patient.id)) {
+        text += ExamXmlOpenTag(exam.id);
+        for (int32_t lensId : LensRows(exam.id))
+            if (listed.count(lensId))
+                text += LensXmlElement(lensId);
+        text += ExamXmlCloseTag();
+    }
+    return ExchangeDocumentBytes(text + PatientXmlCloseTag());
+}
+
+bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
+{
+    const QString folder = ProgramFilePath(QStringLiteral("XMLExport"));
+    QDir().mkpath(folder);
+    const QString xml = folder + QStringLiteral("/emailexport.xml");
+    const QString bin = folder + QStringLiteral("/emailexport.bin");
+    const std::string doc = ExchangeDocument(patient);
+    QString error;
+    const bool scrambled = WriteWholeFile(xml, QByteArray::fromStdString(doc), &error) &&
+                           ScrambleFile(xml.toStdString(), bin.toStdString());
+    QFile::remove(xml);
+    if (!scrambled) {
+        ShowMessage("Failed to create ZIP file to email - error was the exchange file could not be written");
+        return false;
+    }
+
+    const std::string part = packagePath + ".part";
+    int code = 0;
+    zip_t* za = zip_open(part.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) {
+        ShowMessage("Failed to create ZIP file to email - error was cannot create " + packagePath);
+        return false;
+    }
+    auto add = [&](const QString& path, const std::string& name) {
+        zip_source_t* src = zip_source_file(za, path.toLocal8Bit().constData(), 0, -1);
+        if (!src)
+            return false;
+        if (zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(src);
+            return false;
+        }
+        return true;
+    };
+    bool ok = add(bin, "emailexport.bin");
+    const QString examDir = QString::fromStdString(ExamFilesDir);
+    for (const ExamRow& exam : ExamRows(patient.id)) {
+        std::vector<std::string> names;
+        if (!ExamFileNames(exam, names)) {
+            ShowMessage("Unkown Topographer type in frmEmail");
+            continue;
+        }
+        for (const std::string& name : names) {
+            const QString path = examDir + QLatin1Char('/') + QString::fromStdString(name);
+            const QFileInfo info(path);
+            // Only a plain name of a regular file goes in; the first missing file ends the exam's files.
+            if (!IsPlainFileName(name) || !info.isFile() || info.isSymLink()) {
+                ShowMessage("Failed to locate file " + path.toStdString() + " - Email will contain insufficient data");
+                break;
+            }
+            ok = add(path, name) && ok;
+        }
+    }
+    if (!ok || zip_close(za) != 0) {
+        const std::string why = zip_strerror(za);
+        zip_discard(za);
+        std::remove(part.c_str());
+        ShowMessage("Failed to create ZIP file to email - error was " + why);
+        return false;
+    }
+    if (std::rename(part.c_str(), packagePath.c_str()) != 0) {
+        std::remove(part.c_str());
+        ShowMessage("Failed to create ZIP file to email - error was cannot replace " + packagePath);
+        return false;
+    }
+    return true;
+}
