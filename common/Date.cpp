@@ -232,11 +232,38 @@ struct Scanner
 
 } // namespace
 
+namespace {
+
+// The optional " h:mm[:ss]" after a date, then the end of the text.
+bool ReadTimeAndMake(Scanner& s, const std::string& text, int year, int month, int day, Date& out)
+{
+    int hour = 0, minute = 0, second = 0;
+    if (s.Char(' ')) {
+        if (!s.Number(hour, 2) || !s.Char(':') || !s.Number(minute, 2))
+            return false;
+        if (s.Char(':') && !s.Number(second, 2))
+            return false;
+    }
+    if (s.i != text.size())
+        return false;
+    return Date::Make(year, month, day, hour, minute, second, out);
+}
+
+} // namespace
+
 bool ParseDateText(std::string_view text, Date& out)
 {
     std::string trimmed = TrimBlanks(text);
     Scanner s{trimmed};
     int day = 0, month = 0, year = 0, digitsStart = 0;
+    // Year first: "yyyy-mm-dd" or "yyyy/mm/dd".
+    if (s.Number(year, 4) && s.i == 4) {
+        const bool dash = s.Char('-');
+        if (!(dash || s.Char('/')) || !s.Number(month, 2) || !s.Char(dash ? '-' : '/') || !s.Number(day, 2))
+            return false;
+        return ReadTimeAndMake(s, trimmed, year, month, day, out);
+    }
+    s.i = 0;
     if (!s.Number(day, 2))
         return false;
     if (s.Char('/')) {
@@ -256,14 +283,5 @@ bool ParseDateText(std::string_view text, Date& out)
         year += year < 30 ? 2000 : 1900;
     else if (yearDigits != 4)
         return false;
-    int hour = 0, minute = 0, second = 0;
-    if (s.Char(' ')) {
-        if (!s.Number(hour, 2) || !s.Char(':') || !s.Number(minute, 2))
-            return false;
-        if (s.Char(':') && !s.Number(second, 2))
-            return false;
-    }
-    if (s.i != trimmed.size())
-        return false;
-    return Date::Make(year, month, day, hour, minute, second, out);
+    return ReadTimeAndMake(s, trimmed, year, month, day, out);
 }

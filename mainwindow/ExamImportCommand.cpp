@@ -3,6 +3,10 @@
 #include "common/WorkingState.h"
 #include "import/KeratronImport.h"
 #include "import/MedmontImport.h"
+#include "import/OculusImport.h"
+#include "import/TopConImport.h"
+#include "import/WindowsPaths.h"
+#include "import/ZeissImport.h"
 
 ExamImportDecision DecideExamImport(const std::string& command, CommandSource source)
 {
@@ -11,7 +15,7 @@ ExamImportDecision DecideExamImport(const std::string& command, CommandSource so
     if (command.compare(0, 6, "TopCon") == 0 && command.size() >= 6) {
         std::string rest = command.substr(6);
         if (rest.empty() && source == CommandSource::CommandLine)
-            rest = TopConCommandLineDefault;
+            rest = TopConExportFile();
         return {ExamImportKind::TopCon, rest};
     }
     if (command.empty() && source == CommandSource::CommandLine)
@@ -25,6 +29,14 @@ ExamImporters ProgramImporters(int32_t& leftExamNo, int32_t& rightExamNo)
     i.medmont = [&](std::string& path) { ImportMedmontExam(path, CurrentPatient, leftExamNo, rightExamNo, 0); };
     i.keratron = [&](const std::string& fileName) {
         ImportKeratronExam(CurrentPatient, leftExamNo, rightExamNo, fileName, 0);
+    };
+    i.topCon = [&](const std::string& fileName) {
+        ImportTopConExam(CurrentPatient, leftExamNo, rightExamNo, fileName, 0);
+    };
+    i.zeiss = [&](const std::string& path) { ImportZeissExam(CurrentPatient, leftExamNo, rightExamNo, path, 0); };
+    i.oculus = [&](int variant) {
+        OculusVariant = variant;
+        ImportOculusExam(CurrentPatient, leftExamNo, rightExamNo, "", 0);
     };
     return i;
 }

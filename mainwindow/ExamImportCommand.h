@@ -17,11 +17,9 @@ struct ExamImportDecision
     std::string argument; // the file name or path handed to the importer
 };
 
-// The TopCon export the command line "TopCon" alone names.
-inline constexpr const char* TopConCommandLineDefault = "C:\\CA100\\Calctemp.dat";
-
 // An empty command line imports nothing, an empty request goes to the Medmont import; the
-// command line "TopCon" alone names TopConCommandLineDefault, a request passes "".
+// command line "TopCon" alone names the TopCon export of the settings (C:\CA100\Calctemp.dat
+// unless set), a request passes "".
 ExamImportDecision DecideExamImport(const std::string& command, CommandSource source);
 
 // The importers a decision runs; each bound to CurrentPatient, the main window's two exam
@@ -32,7 +30,7 @@ struct ExamImporters
     std::function<void(const std::string& fileName)> keratron;
     std::function<void(const std::string& fileName)> topCon;
     std::function<void(const std::string& path)> zeiss;
-    std::function<void(int variant)> oculus;
+    std::function<void(int variant)> oculus; // 1 Keratograph, 2 Easygraph
 };
 
 // The importers of the import library for CurrentPatient and the given exam numbers.

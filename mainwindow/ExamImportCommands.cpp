@@ -31,3 +31,29 @@ void ExamImportCommands::OpenKeratronExam()
     m_importers.keratron(path);
     Refill();
 }
+
+void ExamImportCommands::ImportZeissExam()
+{
+    const std::string path = Choose("Open Zeiss Exam", "Zeiss Exam File (*.CSV);;All Files (*)");
+    if (path.empty() || !m_importers.zeiss)
+        return;
+    m_importers.zeiss(path);
+    Refill();
+}
+
+void ExamImportCommands::ImportTopConExam()
+{
+    const std::string path = Choose("Open TopCon Exam", "TopCon Export File (*.DAT);;All Files (*)");
+    if (path.empty() || !m_importers.topCon)
+        return;
+    m_importers.topCon(path);
+    Refill();
+}
+
+void ExamImportCommands::ImportOculusExam(int variant)
+{
+    if (!m_importers.oculus)
+        return;
+    BusyPointer busy;
+    m_importers.oculus(variant);
+}

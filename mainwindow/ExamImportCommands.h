@@ -18,6 +18,10 @@ public:
 
     void OpenMedmontExam();
     void OpenKeratronExam();
+    void ImportZeissExam();
+    void ImportTopConExam();
+    // Oculus: no chooser; the busy pointer while it runs; the patient page is not refilled.
+    void ImportOculusExam(int variant);
 
     const ExamImporters& Importers() const { return m_importers; }
 

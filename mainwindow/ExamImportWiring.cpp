@@ -14,6 +14,10 @@ ExamImportWiring::ExamImportWiring(frmTopographerInterface_A& window)
 {
     connect(w.mnuOpenMedmontExam, &QAction::triggered, this, [this] { m_commands.OpenMedmontExam(); });
     connect(w.mnuOpenKeratronExam, &QAction::triggered, this, [this] { m_commands.OpenKeratronExam(); });
+    connect(w.mnuImportOculusKeratograph, &QAction::triggered, this, [this] { m_commands.ImportOculusExam(1); });
+    connect(w.mnuImportOculusEasygraph, &QAction::triggered, this, [this] { m_commands.ImportOculusExam(2); });
+    connect(w.mnuImportZeiss, &QAction::triggered, this, [this] { m_commands.ImportZeissExam(); });
+    connect(w.mnuImportTopCon, &QAction::triggered, this, [this] { m_commands.ImportTopConExam(); });
     SetKeratronSummaryHook([this](const KeratronMapSummary& summary) {
         frmNewKeratronMapSummary dialog(&w);
         dialog.Fill(summary);

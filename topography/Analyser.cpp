@@ -117,9 +117,10 @@ void AnalyseExam(ExamRecord& exam)
         ReadOculusGrids(path);
     } else if (topographer == "Keratron") {
         LoadKeratronExamMaps(path);
-    } else if (topographer == "Zeiss" || topographer == "TopCon") {
-        // Their stored-file readers hand their rings to BuildRingGrids; until those are
-        // present the analysis fails.
+    } else if (topographer == "Zeiss") {
+        LoadZeissExamRings(path);
+    } else if (topographer == "TopCon") {
+        LoadTopConExamRings(path);
     } else {
         Message("Unknown Topographer type: " + topographer);
     }

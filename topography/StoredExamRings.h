@@ -9,3 +9,11 @@
 
 // Keratron: basePath + ".ALB", ".TLB", ".ZLB" and ".XLB" to BuildKeratronGrids.
 void LoadKeratronExamMaps(const std::string& basePath);
+
+// Zeiss: the power table of the stored export (path as stored, with ".ZEI"), tangential
+// power from the axial, to BuildRingGrids.
+void LoadZeissExamRings(const std::string& storedPath);
+
+// TopCon: storedBase + ".TCN", axial power from the heights, tangential from the axial, to
+// BuildRingGrids. A file that is not a TopCon export says so and builds nothing.
+void LoadTopConExamRings(const std::string& storedBase);

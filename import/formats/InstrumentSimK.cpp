@@ -6,6 +6,8 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "import/formats/KeratronFiles.h"
+#include "import/formats/TopConFiles.h"
+#include "import/formats/ZeissFiles.h"
 
 #include <pugixml.hpp>
 
@@ -182,6 +184,42 @@ void ReadKeratronSimK(const std::string& basePath)
     k.FlatAxis = pup.FlatMeridian;
 }
 
+// The stored export's key lines: K in dioptres, the flat axis and the shape factor. A K of
+// 0, or one too small to give a finite radius, stops the reading there.
+void ReadZeissSimK(const std::string& path)
+{
+    std::vector<std::string> v;
+    if (!ReadCsvKeys({"K_Steep_Power", "K_Flat_Power", "K_Flat_Axis", "Shape_Factor"}, v, path))
+        return;
+    InstrumentSimKRecord& k = InstrumentSimK;
+    auto radius = [](const std::string& text, double& r) {
+        const double K = Val(text);
+        if (K == 0 || !std::isfinite(337.5 / K))
+            return false;
+        r = 337.5 / K;
+        return true;
+    };
+    if (!radius(v[0], k.SteepR0) || !radius(v[1], k.FlatR0))
+        return;
+    const double axis = Val(v[2]), p = 1 - Val(v[3]);
+    if (!std::isfinite(axis) || !std::isfinite(p))
+        return;
+    k.FlatAxis = axis;
+    k.FlatP = k.SteepP = p;
+}
+
+// The stored copy's header: radii and flat meridian.
+void ReadTopConSimK(const std::string& path)
+{
+    TopConHeader h;
+    if (ReadTopConHeader(path, h) != TopConRead::Ok)
+        return;
+    InstrumentSimKRecord& k = InstrumentSimK;
+    k.FlatR0 = h.FlatRadius;
+    k.SteepR0 = h.SteepRadius;
+    k.FlatAxis = h.FlatMeridian;
+}
+
 } // namespace
 
 void ReadInstrumentSimK(const ExamRecord& exam)
@@ -200,4 +238,8 @@ void ReadInstrumentSimK(const ExamRecord& exam)
         ReadMedmontSimK(path);
     else if (t == "Keratron")
         ReadKeratronSimK(path);
+    else if (t == "Zeiss")
+        ReadZeissSimK(path);
+    else if (t == "TopCon")
+        ReadTopConSimK(path + ".TCN");
 }

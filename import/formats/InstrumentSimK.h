@@ -5,8 +5,9 @@
 #include <string>
 
 // Clears InstrumentSimK, then fills it from the exam's stored data by its Topographer
-// ("Medmont": the stored export; "Keratron": the stored .PUP; "Oculus": the exam's Spare2
-// text). Other topographers leave it cleared. Never fails aloud: a missing file or element, or a Medmont angle or
+// ("Medmont" and "Zeiss": the stored export; "Keratron": the stored .PUP; "TopCon": the
+// stored .TCN header; "Oculus": the exam's Spare2 text). Others leave it cleared. A Zeiss K
+// of 0 stops the reading as a missing value does. Never fails aloud: a missing file or element, or a Medmont angle or
 // eccentricity too large to give a finite axis or shape factor, stops the reading and
 // leaves the members not yet read at 0.
 void ReadInstrumentSimK(const ExamRecord& exam);

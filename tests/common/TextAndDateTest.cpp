@@ -84,3 +84,29 @@ TEST(Date, ParsesWhatItWrites)
     EXPECT_FALSE(ParseDateText("tomorrow", untouched));
     EXPECT_TRUE(untouched.IsNotGiven());
 }
+
+TEST(ParseDateText, YearFirstForms)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        Date expected;
+    };
+    const Case cases[] = {
+        {"2011-04-11 10:22:33", true, Date{2011, 4, 11, 10, 22, 33}},
+        {"2011-04-11", true, Date{2011, 4, 11, 0, 0, 0}},
+        {"2011-04-11 10:22", true, Date{2011, 4, 11, 10, 22, 0}},
+        {"2011/04/11", true, Date{2011, 4, 11, 0, 0, 0}},
+        {"2011-4-1", true, Date{2011, 4, 1, 0, 0, 0}},
+        {"2011-02-30", false, Date{}},
+        {"2011-04/11", false, Date{}},
+        {"2011-04-11T10:22:33", false, Date{}},
+        {"201-04-11", false, Date{}},
+    };
+    for (const Case& c : cases) {
+        Date d{1999, 9, 9, 9, 9, 9};
+        EXPECT_EQ(ParseDateText(c.text, d), c.ok) << c.text;
+        EXPECT_EQ(d, c.ok ? c.expected : (Date{1999, 9, 9, 9, 9, 9})) << c.text;
+    }
+}

@@ -271,14 +271,23 @@ TEST_F(Analyser, DesignCode76SuppressesTheFailureMessage)
     EXPECT_FALSE(CorneaModel.AnalysisOK);
 }
 
-TEST_F(Analyser, RingExamsWaitForTheirFileReaders)
+TEST_F(Analyser, BrokenStoredRingExamsFailWithTheirReadersMessage)
 {
-    for (const std::string topographer : {"Zeiss", "TopCon"}) {
+    struct Case
+    {
+        const char* topographer;
+        const char* message;
+    };
+    for (const Case c : {Case{"Zeiss", "Topography data not found in imported CSV file"},
+                         Case{"TopCon", "Import file does not appear to be a TopCon file"}}) {
         ui.messages.clear();
         std::ofstream(ExamFile("R1.ZEI")) << "x";
-        ExamRecord exam = Exam(topographer, "R1.ZEI");
+        std::ofstream(ExamFile("R1.ZEI.TCN")) << "x";
+        ExamRecord exam = Exam(c.topographer, "R1.ZEI");
+        const ExamRecord before = exam;
         AnalyseExam(exam);
-        EXPECT_EQ(Texts(), std::vector<std::string>{"Analysis was unsuccessful"}) << topographer;
+        EXPECT_EQ(Texts(), (std::vector<std::string>{c.message, "Analysis was unsuccessful"})) << c.topographer;
+        ExpectUnchanged(exam, before);
     }
 }
 

@@ -303,3 +303,97 @@ RingGridData MakeRings(const KnownCornea& cornea, int meridians, float ringCount
         }
     return rings;
 }
+
+namespace {
+
+// A number with a decimal comma, as the Oculus software writes it.
+std::string CommaNumber(double v, int decimals)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::string t = buf;
+    for (char& c : t)
+        if (c == '.')
+            c = ',';
+    return t;
+}
+
+} // namespace
+
+void WriteOculusExport(const std::string& folder, const KnownCornea& cornea, const OculusExportLine& l,
+                       const std::vector<std::string>& earlierLines)
+{
+    const std::string eye = l.Eye == "Left" ? ".OS" : ".OD";
+    WriteOculusPair(folder + "/pair", cornea);
+    std::rename((folder + "/pair.COR").c_str(), (folder + "/CORNEA" + eye).c_str());
+    std::rename((folder + "/pair.CRV").c_str(), (folder + "/CURVAT" + eye).c_str());
+    std::ofstream out = OpenOut(folder + "/EXPORT.CSV");
+    for (const std::string& e : earlierLines)
+        out << e << "\r\n";
+    out << l.LastName << ";" << l.FirstName << ";;" << l.BirthDate << ";" << l.ExamDate << ";" << l.ExamTime << ";"
+        << l.Eye << ";;" << CommaNumber(cornea.P, 2) << ";" << CommaNumber(cornea.R0, 2) << ";"
+        << CommaNumber(cornea.SteepRadius(), 2) << ";;;;;" << CommaNumber(cornea.FlatAxis, 1) << "\r\n";
+}
+
+void WriteZeissExport(const std::string& path, const KnownCornea& cornea, const ZeissExport& e,
+                      const std::set<std::pair<int, int>>& invalid)
+{
+    std::ofstream out = OpenOut(path);
+    const char* crlf = "\r\n";
+    out << "Patient_Last_Name, " << e.LastName << crlf << "Patient_First_Name, " << e.FirstName << crlf
+        << "Patient_ID, " << e.PatientId << crlf << "Patient_BirthDate, " << e.BirthDate << crlf
+        << "Patient_Gender, " << e.Gender << crlf << "Patient_Comment, " << e.Comment << crlf << "Exam_ID, "
+        << e.ExamId << crlf << "Exam_Site, " << e.Site << crlf << "Exam_Date_Time, " << e.DateTime << crlf;
+    out << "K_Steep_Power, " << Number(337.5 / cornea.SteepRadius()) << crlf << "K_Flat_Power, "
+        << Number(337.5 / cornea.R0) << crlf << "K_Flat_Axis, " << Number(cornea.FlatAxis) << crlf
+        << "Shape_Factor, " << Number(1 - cornea.P) << crlf;
+    out << "Power_Rings_Count, " << e.Rings << crlf << "Power_Points_Per_Ring, " << e.Meridians << crlf;
+    out << "Table_Name, Power Table" << crlf << "Row_Count, " << e.Rings * e.Meridians << crlf
+        << "Ring,Point,Distance,Height,Power,Valid,Extrapolated" << crlf;
+    const RingGridData rings = MakeRings(cornea, e.Meridians, static_cast<float>(e.Rings), e.Spacing, 5E+20f);
+    for (int ring = 0; ring < e.Rings; ++ring)
+        for (int m = 0; m < e.Meridians; ++m) {
+            const std::size_t k = static_cast<std::size_t>(m) + static_cast<std::size_t>(e.Meridians) * (ring + 1);
+            const bool valid = rings.Height[k] < 1E+6f && !invalid.count({ring, m});
+            out << ring << "," << m << ",";
+            if (valid)
+                out << Number(rings.Distance[k]) << "," << Number(rings.Height[k] + e.HeightOffset) << ","
+                    << Number(rings.AxialPower[k]) << ",True,False" << crlf;
+            else
+                out << "0,5E+20,0,False,False" << crlf;
+        }
+}
+
+void WriteTopConExport(const std::string& path, const KnownCornea& cornea, const TopConExport& e)
+{
+    std::string bytes(66028, '\0');
+    auto put = [&bytes](std::size_t at, const void* v, std::size_t n) { bytes.replace(at, n, static_cast<const char*>(v), n); };
+    auto text = [&](std::size_t at, const std::string& t, std::size_t width) {
+        std::string field = t.substr(0, width);
+        field.resize(width, ' ');
+        put(at, field.data(), width);
+    };
+    auto single = [&](std::size_t at, double v) {
+        const float f = static_cast<float>(v);
+        put(at, &f, 4);
+    };
+    const int16_t first = 492;
+    put(0, &first, 2);
+    text(32, e.LastName, 30);
+    text(62, e.FirstName, 30);
+    text(92, e.Date, 10);
+    bytes[102] = e.Eye;
+    single(358, cornea.SteepRadius());
+    single(366, cornea.R0);
+    single(370, cornea.FlatAxis);
+    single(396, e.Sphere);
+    single(400, e.Cylinder);
+    single(412, e.Axis);
+    const RingGridData rings = MakeRings(cornea, 256, 32, e.Spacing);
+    for (std::size_t k = 256; k < rings.Distance.size(); ++k) {
+        single(492 + 4 * (k - 256), rings.Distance[k]);
+        single(33260 + 4 * (k - 256), -rings.Height[k]);
+    }
+    std::ofstream out = OpenOut(path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

@@ -103,3 +103,59 @@ void WriteOculusPair(const std::string& path, const KnownCornea& cornea, int rin
 // is no data (or `noHeight` when given, as Zeiss marks it).
 RingGridData MakeRings(const KnownCornea& cornea, int meridians, float ringCount, double spacing,
                        float noHeight = 0);
+
+// The last line of an Oculus EXPORT.CSV (16 fields; numbers with a decimal comma).
+struct OculusExportLine
+{
+    std::string LastName = "Curie";
+    std::string FirstName = "Marie";
+    std::string BirthDate = "07.11.1967";
+    std::string ExamDate = "11.04.2011";
+    std::string ExamTime = "10:22:33";
+    std::string Eye = "Right";
+};
+
+// Writes an Oculus export folder: EXPORT.CSV (earlier lines, then the exam's line with the
+// cornea's p, radii and flat axis) and CORNEA.Ox and CURVAT.Ox of the cornea
+// (WriteOculusPair), Ox by the eye.
+void WriteOculusExport(const std::string& folder, const KnownCornea& cornea, const OculusExportLine& line = {},
+                       const std::vector<std::string>& earlierLines = {});
+
+// The key lines of a Zeiss CSV export.
+struct ZeissExport
+{
+    std::string PatientId = "Z-1001";
+    std::string FirstName = "Lise";
+    std::string LastName = "Meitner";
+    std::string BirthDate = "1958-11-07";
+    std::string Gender = "Female";
+    std::string Comment = "Zeiss sample";
+    std::string ExamId = "1.2.276.0.75.2.1.11.2.4.111104102233.25";
+    std::string Site = "OD";
+    std::string DateTime = "\"2011-04-11T10:22:33.25\"";
+    int Meridians = 64;
+    int Rings = 24;          // rings after the apex, file rings 0 .. Rings - 1
+    double Spacing = 0.22;   // mm between rings
+    double HeightOffset = 0.05; // the instrument's heights are not 0 at the apex
+};
+
+// Writes a Zeiss CSV export of the cornea: the key lines, the instrument's keratometry
+// (K = 337.5 / r, Shape_Factor 1 - p) and the power table (points without data not valid).
+// `invalid` lists (file ring, point) rows written not valid, with distance 0 and height 5E+20.
+void WriteZeissExport(const std::string& path, const KnownCornea& cornea, const ZeissExport& e = {},
+                      const std::set<std::pair<int, int>>& invalid = {});
+
+// The header items of a TopCon export.
+struct TopConExport
+{
+    std::string LastName = "Franklin";
+    std::string FirstName = "Rosalind";
+    std::string Date = "2011-04-11";
+    char Eye = 'd';
+    float Sphere = -1.25f, Cylinder = -0.5f, Axis = 175;
+    double Spacing = 0.17; // mm between the 32 rings
+};
+
+// Writes a TopCon binary export of the cornea (66,028 bytes): 492, the header with the
+// cornea's radii and flat axis, then distances and depths of rings 1 to 32.
+void WriteTopConExport(const std::string& path, const KnownCornea& cornea, const TopConExport& e = {});

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Small file helpers the importers share.
+
+// True when the path names a regular file (a link to one counts).
+bool IsRegularFile(const std::string& path);
+
+// The path of the entry of `folder` whose name equals `name` without regard to case (the
+// exact name first); empty when there is none.
+std::string FindInFolder(const std::string& folder, const std::string& name);

@@ -1,0 +1,138 @@
+#include "import/OculusImport.h"
+
+#include "common/Date.h"
+#include "common/UiServices.h"
+#include "import/ImportFiles.h"
+#include "import/ImportFrame.h"
+#include "import/WindowsPaths.h"
+#include "import/formats/MD5.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+int32_t OculusVariant = 1;
+
+namespace {
+
+void Tell(const std::string& text)
+{
+    ShowMessage(text, ProgramTitle, MsgIcon::None);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+// The last line of the file, or false when it cannot be read.
+bool LastLine(const std::string& path, std::string& last)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    last.clear();
+    while (std::getline(in, line))
+        last = line;
+    if (!last.empty() && last.back() == '\r')
+        last.pop_back();
+    return !in.bad();
+}
+
+} // namespace
+
+int32_t DateSeparatorKind(const std::string& text)
+{
+    if (text.find('/') != std::string::npos)
+        return 0;
+    return text.find('.') != std::string::npos ? 1 : 2;
+}
+
+std::string MatchSystemDateSeparator(const std::string& text)
+{
+    const int32_t a = DateSeparatorKind(text);
+    const int32_t b = DateSeparatorKind(ShortDateText(Date::Now()));
+    std::string out = text;
+    if (a == 0 && b == 1)
+        std::replace(out.begin(), out.end(), '/', '.');
+    else if (a == 1 && b == 0)
+        std::replace(out.begin(), out.end(), '.', '/');
+    return out;
+}
+
+void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo, const std::string& folder,
+                      int32_t opticianId)
+{
+    const std::string dir = folder.empty() ? ResolveWindowsPath(OculusExportFolder(OculusVariant)) : folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return;
+    const std::string exportList = FindInFolder(dir, "EXPORT.CSV");
+    std::string line;
+    if (exportList.empty() || !IsRegularFile(exportList) || !LastLine(exportList, line))
+        return;
+    const std::vector<std::string> f = Split(line, ';');
+    if (f.size() < 16) {
+        Tell("Could not find enough information in the export file");
+        return;
+    }
+    std::string simK = f[8] + " " + f[9] + " " + f[10] + " " + f[15];
+    std::replace(simK.begin(), simK.end(), ',', '.');
+    const std::string birthText = MatchSystemDateSeparator(f[3]);
+    const std::string examText = MatchSystemDateSeparator(f[4]) + " " + f[5];
+    bool left = false;
+    if (f[6] == "Left")
+        left = true;
+    else if (f[6] != "Right") {
+        Tell("Eye is neither left or right???");
+        return;
+    }
+    const std::string eye = left ? ".OS" : ".OD";
+    const std::string cornea = FindInFolder(dir, "CORNEA" + eye), curvature = FindInFolder(dir, "CURVAT" + eye);
+    if (cornea.empty() || curvature.empty() || !IsRegularFile(cornea) || !IsRegularFile(curvature))
+        return;
+    std::string identity;
+    if (!ExamDigest().DigestFile(cornea, identity))
+        return;
+    // Both dates are checked before the database is touched.
+    ExamImport import;
+    if (!ParseDateText(examText, import.Exam.date)) {
+        Tell("The exam date in the Oculus export is not a date: " + examText);
+        return;
+    }
+    Date birth = Date::NotGiven();
+    if (!f[3].empty() && !ParseDateText(birthText, birth)) {
+        Tell("The birth date in the Oculus export is not a date: " + f[3]);
+        return;
+    }
+
+    import.SourceId = f[0] + f[1] + birthText;
+    ExamRecord& exam = import.Exam;
+    exam.strExamID = identity;
+    exam.Topographer = "Oculus";
+    exam.FileName = identity;
+    exam.IsLeftEye = left;
+    exam.Spare2 = simK;
+    import.Copies = {{cornea, identity + ".COR", false}, {curvature, identity + ".CRV", false}};
+    import.SeenIfStored = {identity + ".COR", identity + ".CRV"};
+    import.CopyFailedMessage = "File Copy Error: " + cornea;
+    const std::string first = f[1], last = f[0];
+    import.FillNewPatient = [&](PatientRecord& p) {
+        p.FirstName = first;
+        p.LastName = last;
+        p.DOB = birth;
+        p.Notes.clear();
+        return true;
+    };
+    RunExamImport(import, patient, leftExamNo, rightExamNo, opticianId);
+}

@@ -1,0 +1,95 @@
+#include "import/ZeissImport.h"
+
+#include "common/Date.h"
+#include "common/PlainFileName.h"
+#include "common/UiServices.h"
+#include "import/ImportFiles.h"
+#include "import/ImportFrame.h"
+#include "import/formats/ZeissFiles.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void Tell(const std::string& text)
+{
+    ShowMessage(text, ProgramTitle, MsgIcon::None);
+}
+
+enum Key { LastName, FirstName, PatientId, BirthDate, Gender, Comment, ExamId, ExamSite, ExamDateTime };
+
+} // namespace
+
+std::string CleanZeissDate(const std::string& text)
+{
+    std::string t;
+    for (char c : text)
+        if (c != '"')
+            t += c == 'T' ? ' ' : c;
+    if (t.size() >= 3 && t[t.size() - 3] == '.')
+        t.resize(t.size() - 3);
+    return t;
+}
+
+void ImportZeissExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo, const std::string& csvPath,
+                     int32_t opticianId)
+{
+    if (csvPath.empty()) {
+        Tell("Empty path. Where do I get Zeiss files from?");
+        return;
+    }
+    std::vector<std::string> v;
+    if (!IsRegularFile(csvPath) ||
+        !ReadCsvKeys({"Patient_Last_Name", "Patient_First_Name", "Patient_ID", "Patient_BirthDate", "Patient_Gender",
+                      "Patient_Comment", "Exam_ID", "Exam_Site", "Exam_Date_Time"},
+                     v, csvPath)) {
+        Tell("Did not find all data in imported CSV file");
+        return;
+    }
+    const std::string& examId = v[ExamId];
+    const std::string identity = examId.size() > 40 ? examId.substr(examId.size() - 40) : examId;
+    // The identity names the stored copy.
+    if (!IsPlainFileName(identity)) {
+        Tell("The Exam_ID of this Zeiss export cannot name a file: " + examId);
+        return;
+    }
+    bool left = false;
+    if (v[ExamSite] == "OS")
+        left = true;
+    else if (v[ExamSite] != "OD") {
+        Tell("Eye is neither left or right???");
+        return;
+    }
+    // Both dates are checked before the database is touched.
+    ExamImport import;
+    const std::string examDate = CleanZeissDate(v[ExamDateTime]);
+    if (!ParseDateText(examDate, import.Exam.date)) {
+        Tell("The exam date of this Zeiss export is not a date: " + examDate);
+        return;
+    }
+    Date birth = Date::NotGiven();
+    if (!v[BirthDate].empty() && !ParseDateText(v[BirthDate], birth)) {
+        Tell("The birth date of this Zeiss export is not a date: " + v[BirthDate]);
+        return;
+    }
+
+    import.SourceId = v[PatientId];
+    ExamRecord& exam = import.Exam;
+    exam.strExamID = identity;
+    exam.Topographer = "Zeiss";
+    exam.FileName = identity + ".ZEI";
+    exam.IsLeftEye = left;
+    import.Copies = {{csvPath, exam.FileName, false}};
+    import.SeenIfStored = {exam.FileName};
+    import.CopyFailedMessage = "File Copy Error: " + csvPath;
+    import.FillNewPatient = [&](PatientRecord& p) {
+        p.FirstName = v[FirstName];
+        p.LastName = v[LastName];
+        p.DOB = birth;
+        p.Notes = v[Comment];
+        p.IsMale = v[Gender] != "Female";
+        return true;
+    };
+    RunExamImport(import, patient, leftExamNo, rightExamNo, opticianId);
+}
