@@ -280,6 +280,10 @@ void LensEditorWindow::ShowPanel()
     const LensEditorShell& s = Shell();
     const PatientPanelTexts& p = s.Panel;
     lblPxEye->setText(Q(p.PxEye));
+    cmdEditApply->setEnabled(s.ApplyEnabled);
+    cmdEditOK->setEnabled(s.SaveEnabled);
+    if (!lblFlatR)
+        return; // the orthokeratology windows show only the name
     lblFlatR->setText(Q(p.FlatR));
     lblFlatE->setText(Q(p.FlatE));
     lblFlatP->setText(Q(p.FlatP));
@@ -306,8 +310,6 @@ void LensEditorWindow::ShowPanel()
     }
     ShowCombo(cmbMat, s.MatItems, s.MatText);
     ShowCombo(cmbTint, s.TintItems, s.TintText);
-    cmdEditApply->setEnabled(s.ApplyEnabled);
-    cmdEditOK->setEnabled(s.SaveEnabled);
 }
 
 void LensEditorWindow::DrawLensPicture()

@@ -1,9 +1,11 @@
 #include "editors/ShowLensEditor.h"
 
 #include "editors/frmEditNimbra.h"
+#include "editors/frmEditOrthokeratology.h"
 #include "editors/frmEditSphericalRx.h"
 #include "editors/frmEditVelora.h"
 #include "editors/frmEditVeloraKera.h"
+#include "editors/frmEditVeloraOK.h"
 #include "editors/frmEditVeloraUltra.h"
 #include "editors/frmEditVeloraVarifocal.h"
 
@@ -28,6 +30,12 @@ LensEditorKind LensEditorFor(LensDesignCode code)
     case 406:
     case 408:
         return LensEditorKind::VeloraKera;
+    case 220:
+    case 221:
+        return LensEditorKind::Orthokeratology;
+    case 407:
+    case 409:
+        return LensEditorKind::VeloraOK;
     default:
         return LensEditorKind::None;
     }
@@ -48,6 +56,10 @@ std::unique_ptr<LensEditorWindow> MakeLensEditor(LensDesignCode code, QWidget* p
         return std::make_unique<frmEditSphericalRx>(parent);
     case LensEditorKind::VeloraKera:
         return std::make_unique<frmEditVeloraKera>(parent);
+    case LensEditorKind::Orthokeratology:
+        return std::make_unique<frmEditOrthokeratology>(parent);
+    case LensEditorKind::VeloraOK:
+        return std::make_unique<frmEditVeloraOK>(parent);
     case LensEditorKind::None:
         break;
     }

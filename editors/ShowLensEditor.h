@@ -17,6 +17,8 @@ enum class LensEditorKind
     VeloraVarifocal, // 410, 411
     SphericalRx,     // 70, 72, 73
     VeloraKera,      // 406, 408
+    Orthokeratology, // 220, 221
+    VeloraOK,        // 407, 409
 };
 
 LensEditorKind LensEditorFor(LensDesignCode code);

@@ -7,6 +7,9 @@
 #include "editors/frmEditNimbra.h"
 #include "editors/frmEditSphericalRx.h"
 #include "editors/frmEditVeloraKera.h"
+#include "editors/frmEditVeloraOK.h"
+#include "engine/OrthoKSetters.h"
+#include "engine/SagPrimitives.h"
 #include "editors/frmEditVelora.h"
 #include "editors/frmEditVeloraUltra.h"
 #include "editors/frmEditVeloraVarifocal.h"
@@ -51,6 +54,9 @@ TEST(LensEditorTable, EachCodeHasItsWindow)
         {411, LensEditorKind::VeloraVarifocal}, {70, LensEditorKind::SphericalRx},
         {72, LensEditorKind::SphericalRx},  {73, LensEditorKind::SphericalRx},
         {406, LensEditorKind::VeloraKera},  {408, LensEditorKind::VeloraKera},
+        {220, LensEditorKind::Orthokeratology}, {221, LensEditorKind::Orthokeratology},
+        {407, LensEditorKind::VeloraOK},    {409, LensEditorKind::VeloraOK},
+        {205, LensEditorKind::None},        {206, LensEditorKind::None},
         {0, LensEditorKind::None},
         {405, LensEditorKind::None},        {100, LensEditorKind::None},
     };
@@ -65,7 +71,9 @@ TEST_F(WindowsTest, MakeLensEditorBuildsTheWindowOfTheCode)
                                                             {401, "frmEditVeloraUltra"},
                                                             {411, "frmEditVeloraVarifocal"},
                                                             {73, "frmEditSphericalRx"},
-                                                            {408, "frmEditVeloraKera"}};
+                                                            {408, "frmEditVeloraKera"},
+                                                            {221, "frmEditOrthokeratology"},
+                                                            {409, "frmEditVeloraOK"}};
     for (const auto& [code, name] : cases) {
         std::unique_ptr<LensEditorWindow> window = MakeLensEditor(code);
         ASSERT_TRUE(window) << code;
@@ -229,4 +237,38 @@ TEST_F(WindowsTest, KeratoconusWindowSwitchesTheDiameterSet)
     EXPECT_EQ(window.spxD[3]->Text(), "9.00");
     EXPECT_NEAR(CurrentLens.back_surface.d(4), 9.0, 1e-9);
     SaveShot(window, "editors-keratoconus.png");
+}
+
+TEST_F(WindowsTest, VeloraOKWindowSetsTheBaseCurveByTheCompressionFactor)
+{
+    InstrumentSimK.FlatR0 = 7.80;
+    InstrumentSimK.SteepR0 = 7.60;
+    SetPrescription(-3.00, 0, 0, 0, 0);
+    SetMeanSagAlongFlatMeridianSource([](double d) { return ConicSag(7.80, 0.8, d); });
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    LensRecord lens;
+    ASSERT_TRUE(FitVeloraOK(lens, cornea, 3.00, 0.25));
+    SetMeanSagAlongFlatMeridianSource({});
+    CurrentLens = lens;
+    frmEditVeloraOK window;
+    window.Open();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Edit Lens > VeloraOK");
+    EXPECT_EQ(window.spxCompressionFactor->Text(), "+0.25");
+    EXPECT_FALSE(window.spxD[4]->isHidden());
+    EXPECT_TRUE(window.spxRS[1]->isHidden());
+    PressArrow(window.spxCompressionFactor, false);
+    PressArrow(window.spxCompressionFactor, false);
+    EXPECT_EQ(window.spxR[0]->Text(), "8.43");
+    EXPECT_NEAR(CurrentLens.bvp, 0.25, 1e-12);
+    QTest::mouseClick(window.chkToricPeriphery, Qt::LeftButton);
+    EXPECT_EQ(CurrentLens.design_id, 409);
+    EXPECT_FALSE(window.spxRS[1]->isHidden());
+    QTest::mouseClick(window.Label7, Qt::LeftButton);
+    EXPECT_FALSE(window.picInfo->isHidden());
+    SaveShot(window, "editors-velora-ok.png");
+    QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(CurrentLens.design_id, 407);
 }
