@@ -111,7 +111,7 @@ void LensEditorShell::OpenLensEditor()
     m_codeAtOpen = CurrentLens.design_id;
 
     if (m_design == EditorDesign::Nimbra)
-        FillFixedMaterialCombo();
+        FillFixedMaterialList({"Nimbra I", "Nimbra II", "Brevan TX2"}, "Nimbra I", false);
     else
         FillMaterialCombo();
     if (!MatItems.empty()) {
@@ -305,15 +305,16 @@ void LensEditorShell::FillMaterialCombo()
     TintText = TintItems.empty() ? std::string() : TintItems.front();
 }
 
-void LensEditorShell::FillFixedMaterialCombo()
+void LensEditorShell::FillFixedMaterialList(std::vector<std::string> names, const std::string& tintMaterial,
+                                            bool trimTints)
 {
-    MatItems = {"Nimbra I", "Nimbra II", "Brevan TX2"};
-    MatText = MatItems.front();
+    MatItems = std::move(names);
+    MatText = MatItems.empty() ? std::string() : MatItems.front();
     TintItems.clear();
-    RigidMat first;
-    if (TryFindRigidMatByName("Nimbra I", first)) {
-        for (int i = 1; i <= std::clamp(first.num_tints, 0, 10); ++i)
-            TintItems.push_back(first.Tint(i).Raw());
+    RigidMat source;
+    if (TryFindRigidMatByName(tintMaterial, source)) {
+        for (int i = 1; i <= std::clamp(source.num_tints, 0, 10); ++i)
+            TintItems.push_back(trimTints ? source.Tint(i).Trimmed() : source.Tint(i).Raw());
     }
     TintText = TintItems.empty() ? std::string() : TintItems.front();
 }

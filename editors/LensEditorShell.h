@@ -134,8 +134,11 @@ protected:
     // flatter); a step the box clamped at its limit leaves the power.
     void StepPowerWithRadius(double radius, double& remembered, EditorBox& power);
 
+    // A fixed list of material names, with the tints of one catalogue material (as stored,
+    // or trimmed) in the tint box.
+    void FillFixedMaterialList(std::vector<std::string> names, const std::string& tintMaterial, bool trimTints);
+
 private:
-    void FillFixedMaterialCombo();
     void ShowToricBoxForCornea();
     void SetDesignControls();
     void LoadLensIntoForm(const LensRecord& lens);

@@ -130,6 +130,18 @@ void LensEditorWindow::ShowBox(Spinex1* w, const EditorBox& box)
     w->SetEnabled(box.enabled);
 }
 
+void LensEditorWindow::ReadColumn(const std::array<Spinex1*, 5>& boxes, std::array<EditorBox, 5>& values)
+{
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        values[k].value = boxes[k]->Value();
+}
+
+void LensEditorWindow::ShowColumn(const std::array<Spinex1*, 5>& boxes, const std::array<EditorBox, 5>& values)
+{
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        ShowBox(boxes[k], values[k]);
+}
+
 void LensEditorWindow::BuildPatientPanel(const QString& readingAddCaption)
 {
     lblPxEye = AddLabel(QStringLiteral("PATIENT / EYE"), 1800, 240, 5300);

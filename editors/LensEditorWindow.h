@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 
-class EditorBox;
+struct EditorBox;
 class LensEditorShell;
 class QCheckBox;
 class QComboBox;
@@ -73,6 +74,9 @@ protected:
     void WireShellEvents(bool tintClick);
     Spinex1* AddBox(const EditorBox& box, int left, int top, bool isSigned, int width = 1150);
     static void ShowBox(Spinex1* w, const EditorBox& box);
+    // A column of zone boxes into the logic's values, and back.
+    static void ReadColumn(const std::array<Spinex1*, 5>& boxes, std::array<EditorBox, 5>& values);
+    static void ShowColumn(const std::array<Spinex1*, 5>& boxes, const std::array<EditorBox, 5>& values);
     QLabel* AddLabel(const QString& text, int left, int top, int width = 1300, int height = 255);
     // A widget placed by twips (15 per pixel).
     static void Place(QWidget* w, int left, int top, int width, int height);

@@ -91,19 +91,6 @@ MultiCurveEditor::MultiCurveEditor(bool keratoconus)
 
 // ---- Opening ----
 
-void MultiCurveEditor::FillFixedMaterialCombo()
-{
-    MatItems = {"KT92", "KT210", "Brevan TX", "Brevan RV", "Brevan PL", "Nimbra I", "Nimbra II"};
-    MatText = MatItems.front();
-    TintItems.clear();
-    RigidMat rv;
-    if (TryFindRigidMatByName("Brevan RV", rv)) {
-        for (int i = 1; i <= std::clamp(rv.num_tints, 0, 10); ++i)
-            TintItems.push_back(rv.Tint(i).Trimmed());
-    }
-    TintText = TintItems.empty() ? std::string() : TintItems.front();
-}
-
 void MultiCurveEditor::OpenLensEditor()
 {
     BusyPointer busy;
@@ -113,7 +100,8 @@ void MultiCurveEditor::OpenLensEditor()
     if (m_kera)
         FillMaterialCombo();
     else
-        FillFixedMaterialCombo();
+        FillFixedMaterialList({"KT92", "KT210", "Brevan TX", "Brevan RV", "Brevan PL", "Nimbra I", "Nimbra II"},
+                              "Brevan RV", true);
     SelectMaterial();
 
     WorkingLens = CurrentLens;
@@ -257,38 +245,42 @@ void MultiCurveEditor::ChangeZoneCount()
     }
 }
 
-void MultiCurveEditor::ReadToricZonesFromForm()
+void MultiCurveEditor::ReadZoneRows(BackSurface& bs, const EditorBox& count, const std::array<EditorBox, Rows>& r,
+                                    const std::array<EditorBox, Rows>& rs, const std::array<EditorBox, Rows>& d,
+                                    bool steep)
 {
-    BackSurface& bs = WorkingLens.back_surface;
-    const int n = std::clamp(static_cast<int>(std::floor(spxN.value + 0.01)), 1, Rows);
+    const int n = std::clamp(static_cast<int>(std::floor(count.value + 0.01)), 1, Rows);
     bs.n = n;
     for (int i = 1; i <= n; ++i) {
-        bs.r(i) = spxR[i - 1].value;
-        bs.d(i) = spxD[i - 1].value;
+        bs.r(i) = r[i - 1].value;
+        bs.d(i) = d[i - 1].value;
         bs.p(i) = 1.0;
-        bs.r_steep(i) = spxRS[i - 1].value;
+        if (steep)
+            bs.r_steep(i) = rs[i - 1].value;
     }
+}
+
+bool MultiCurveEditor::CheckAndLiftZones(BackSurface& bs, std::string& kind, int& row)
+{
+    if (!CheckZoneRanges(bs, kind, row)) {
+        bs.bs_ok = false;
+        return false;
+    }
+    CalcZoneLifts(bs);
+    bs.bs_ok = true;
+    kind.clear();
+    return true;
+}
+
+void MultiCurveEditor::ReadToricZonesFromForm()
+{
+    ReadZoneRows(WorkingLens.back_surface, spxN, spxR, spxRS, spxD, true);
 }
 
 void MultiCurveEditor::ReadZonesFromForm()
 {
-    BackSurface& bs = WorkingLens.back_surface;
-    const int n = std::clamp(static_cast<int>(std::floor(spxN.value + 0.01)), 1, Rows);
-    bs.n = n;
-    for (int i = 1; i <= n; ++i) {
-        bs.r(i) = spxR[i - 1].value;
-        bs.d(i) = spxD[i - 1].value;
-        bs.p(i) = 1.0;
-    }
-    if (CheckZoneRanges(bs, FaultKind, FaultRow)) {
-        CalcZoneLifts(bs);
-        bs.bs_ok = true;
-        RangeError = false;
-        FaultKind.clear();
-    } else {
-        bs.bs_ok = false;
-        RangeError = true;
-    }
+    ReadZoneRows(WorkingLens.back_surface, spxN, spxR, spxRS, spxD, false);
+    RangeError = !CheckAndLiftZones(WorkingLens.back_surface, FaultKind, FaultRow);
 }
 
 bool MultiCurveEditor::CheckZoneRanges(const BackSurface& bs, std::string& kind, int& row)
@@ -478,24 +470,24 @@ void MultiCurveEditor::ApplyOnSpin()
     ApplyLensEdit();
 }
 
-void MultiCurveEditor::StepBaseCurve(int row)
+void MultiCurveEditor::StepRadius(int row, double radius, double& remembered, EditorBox& power)
 {
     if (Filling)
         return;
     if (row == 0)
-        StepPowerWithRadius(spxR[0].value, RememberedBOZR, spxBVP);
+        StepPowerWithRadius(radius, remembered, power);
     ClearPicture();
     ApplyLensEdit();
 }
 
+void MultiCurveEditor::StepBaseCurve(int row)
+{
+    StepRadius(row, spxR[0].value, RememberedBOZR, spxBVP);
+}
+
 void MultiCurveEditor::StepSteepBaseCurve(int row)
 {
-    if (Filling)
-        return;
-    if (row == 0)
-        StepPowerWithRadius(spxRS[0].value, RememberedSteepBOZR, spxSteepBVP);
-    ClearPicture();
-    ApplyLensEdit();
+    StepRadius(row, spxRS[0].value, RememberedSteepBOZR, spxSteepBVP);
 }
 
 void MultiCurveEditor::SetKeraDiameters()

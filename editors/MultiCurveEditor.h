@@ -71,6 +71,12 @@ public:
     // z(1) = 0 and z(i) the lift of the zone table below the base-curve sphere at d(i).
     // False when a sag cannot be worked out, the lifts so far kept.
     static bool CalcZoneLifts(BackSurface& bs);
+    // n (the count box to the whole number below, within 1..5) and rows 1..n of the boxes
+    // into the back surface: r, d, p = 1, and r_steep when steep is set.
+    static void ReadZoneRows(BackSurface& bs, const EditorBox& count, const std::array<EditorBox, Rows>& r,
+                             const std::array<EditorBox, Rows>& rs, const std::array<EditorBox, Rows>& d, bool steep);
+    // CheckZoneRanges; when it passes the lifts and bs_ok, else bs_ok cleared.
+    static bool CheckAndLiftZones(BackSurface& bs, std::string& kind, int& row);
     // Whether axis t lies within w degrees of axis a on the half circle (0 and 180 the same).
     static bool AxisWithinRange(double a, double t, double w);
     // The suggested toric designs of 3, 4 and 5 zones on base radii R (flat) and Rs (steep).
@@ -86,7 +92,7 @@ private:
     void ShowFrontToricControls();
     bool SetSphericalFromForm(bool frontToric);
     bool SetBitoricFromForm();
-    void FillFixedMaterialCombo();
+    void StepRadius(int row, double radius, double& remembered, EditorBox& power);
     bool IsSphericalCode(LensDesignCode code) const { return code == (m_kera ? 406 : 70); }
     bool IsBitoricCode(LensDesignCode code) const { return code == (m_kera ? 408 : 72); }
     bool ZoneCountFits(int n) const { return n >= 1 && n <= Rows; }

@@ -111,11 +111,9 @@ void MultiCurveEditorWindow::ReadForm()
 {
     MultiCurveEditor& e = m_editor;
     e.spxN.value = spxN->Value();
-    for (int k = 0; k < MultiCurveEditor::Rows; ++k) {
-        e.spxR[k].value = spxR[k]->Value();
-        e.spxRS[k].value = spxRS[k]->Value();
-        e.spxD[k].value = spxD[k]->Value();
-    }
+    ReadColumn(spxR, e.spxR);
+    ReadColumn(spxRS, e.spxRS);
+    ReadColumn(spxD, e.spxD);
     e.spxBVP.value = spxBVP->Value();
     e.spxSteepBVP.value = spxSteepBVP->Value();
     e.spxFSTcyl.value = spxFSTcyl->Value();
@@ -137,11 +135,11 @@ void MultiCurveEditorWindow::ShowForm()
     Label27->setText(toric ? QStringLiteral("rF") : QStringLiteral("r"));
     Label1_3->setVisible(toric);
     Place(Label30, toric ? 5670 : 4620, 5130, 600, 255);
+    ShowColumn(spxR, e.spxR);
+    ShowColumn(spxRS, e.spxRS);
+    ShowColumn(spxD, e.spxD);
     for (int k = 0; k < MultiCurveEditor::Rows; ++k) {
         const int top = FirstRowTop + k * RowHeight;
-        ShowBox(spxR[k], e.spxR[k]);
-        ShowBox(spxRS[k], e.spxRS[k]);
-        ShowBox(spxD[k], e.spxD[k]);
         lblX[k]->setVisible(e.spxRS[k].visible);
         lblColon[k]->setVisible(e.spxD[k].visible);
         Place(lblColon[k], toric ? 5235 : 4140, top, 120, 255);

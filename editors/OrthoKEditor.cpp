@@ -116,23 +116,8 @@ void OrthoKEditor::ChangeZoneCount()
 void OrthoKEditor::ReadZonesFromForm()
 {
     BackSurface& bs = WorkingLens.back_surface;
-    const int n = std::clamp(static_cast<int>(std::floor(spxN.value + 0.01)), 1, Rows);
-    bs.n = n;
-    for (int i = 1; i <= n; ++i) {
-        bs.r(i) = spxR[i - 1].value;
-        bs.d(i) = spxD[i - 1].value;
-        bs.p(i) = 1.0;
-        if (ToricTickedBox)
-            bs.r_steep(i) = spxRS[i - 1].value;
-    }
-    RangeError = !MultiCurveEditor::CheckZoneRanges(bs, FaultKind, FaultRow);
-    if (RangeError) {
-        bs.bs_ok = false;
-        return;
-    }
-    MultiCurveEditor::CalcZoneLifts(bs);
-    bs.bs_ok = true;
-    FaultKind.clear();
+    MultiCurveEditor::ReadZoneRows(bs, spxN, spxR, spxRS, spxD, ToricTickedBox);
+    RangeError = !MultiCurveEditor::CheckAndLiftZones(bs, FaultKind, FaultRow);
 }
 
 // ---- Recompute ----

@@ -162,11 +162,9 @@ void OrthoKEditorWindow::ReadForm()
 {
     OrthoKEditor& e = m_editor;
     e.spxN.value = spxN->Value();
-    for (int k = 0; k < OrthoKEditor::Rows; ++k) {
-        e.spxR[k].value = spxR[k]->Value();
-        e.spxRS[k].value = spxRS[k]->Value();
-        e.spxD[k].value = spxD[k]->Value();
-    }
+    ReadColumn(spxR, e.spxR);
+    ReadColumn(spxRS, e.spxRS);
+    ReadColumn(spxD, e.spxD);
     e.spxCompressionFactor.value = spxCompressionFactor->Value();
 }
 
@@ -179,11 +177,11 @@ void OrthoKEditorWindow::ShowForm()
     Label1->setVisible(steep);
     lblSteep->setVisible(steep);
     Place(Label30, steep ? 5610 : 4560, 1440, 300, 255);
+    ShowColumn(spxR, e.spxR);
+    ShowColumn(spxRS, e.spxRS);
+    ShowColumn(spxD, e.spxD);
     for (int k = 0; k < OrthoKEditor::Rows; ++k) {
         const int top = FirstRowTop + k * RowHeight;
-        ShowBox(spxR[k], e.spxR[k]);
-        ShowBox(spxRS[k], e.spxRS[k]);
-        ShowBox(spxD[k], e.spxD[k]);
         lblX[k]->setVisible(e.spxRS[k].visible);
         lblColon[k]->setVisible(e.spxD[k].visible);
         Place(lblColon[k], steep ? 5175 : 4110, top, 120, 255);
