@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -272,3 +274,61 @@ TEST_F(WindowsTest, VeloraOKWindowSetsTheBaseCurveByTheCompressionFactor)
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(CurrentLens.design_id, 407);
 }
+
+class TypedZonesTest : public WindowsTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_savedLocale);
+        WindowsTest::TearDown();
+    }
+    static void Type(Spinex1* box, const QString& number)
+    {
+        QString typed = number;
+        typed.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        QTest::mouseClick(box->TextField(), Qt::LeftButton);
+        QTest::keyClicks(box->TextField(), typed);
+        QTest::keyClick(box->TextField(), Qt::Key_Tab);
+    }
+
+private:
+    QLocale m_savedLocale;
+};
+
+TEST_P(TypedZonesTest, TypedDiametersAHundredthApartPassTheZoneCheck)
+{
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    LensRecord lens;
+    ASSERT_TRUE(FitCustomSpherical(lens, cornea, -3.00));
+    CurrentLens = Material(lens);
+    frmEditSphericalRx window;
+    window.Open();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Type(window.spxD[0], QStringLiteral("8.30"));
+    Type(window.spxD[1], QStringLiteral("8.35"));
+    // Typing recomputes nothing: the power's arrow does, reading every row.
+    PressArrow(window.spxBVP, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    EXPECT_NEAR(CurrentLens.back_surface.d(1), 8.30, 1e-12);
+    EXPECT_NEAR(CurrentLens.back_surface.d(2), 8.35, 1e-12);
+    Type(window.spxD[1], QStringLiteral("8.34"));
+    PressArrow(window.spxBVP, true);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "Diameter out of range");
+    EXPECT_NEAR(CurrentLens.back_surface.d(2), 8.35, 1e-12) << "the last good lens stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypedZonesTest, ::testing::Values("en_US", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString::fromLatin1(info.param).remove(QLatin1Char('_')).toStdString();
+                         });
