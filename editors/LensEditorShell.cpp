@@ -132,17 +132,7 @@ void LensEditorShell::OpenLensEditor()
     MonovisionOn = HasMonovision() && WorkingLens.include_prism;
     if (WorkingLens.is_lens_ok) {
         SetDesignControls();
-        MonovisionAtOpen = WorkingLens.include_prism;
-        BvpAtOpen = WorkingLens.bvp;
-        if (HasMonovision()) {
-            MonovisionTicked = MonovisionAtOpen;
-            if (MonovisionAtOpen) {
-                ClearMonovisionRx();
-                CalcMonovisionRx();
-            } else {
-                HideMonovisionRx();
-            }
-        }
+        ShowMonovisionAtOpen(WorkingLens);
         DrawPicture();
         FluoresceinDrawn = true;
         LoadLensIntoForm(CurrentLens);
@@ -563,6 +553,21 @@ void LensEditorShell::ToggleMonovision(bool ticked)
         spxBVP.Set(MonovisionAtOpen ? RoundDownToStep025(OcSphere) : BvpAtOpen);
     }
     ApplyLensEdit();
+}
+
+void LensEditorShell::ShowMonovisionAtOpen(const LensRecord& lens)
+{
+    MonovisionAtOpen = lens.include_prism;
+    BvpAtOpen = lens.bvp;
+    if (!HasMonovision())
+        return;
+    MonovisionTicked = MonovisionAtOpen;
+    if (MonovisionAtOpen) {
+        ClearMonovisionRx();
+        CalcMonovisionRx();
+    } else {
+        HideMonovisionRx();
+    }
 }
 
 void LensEditorShell::CalcMonovisionRx()

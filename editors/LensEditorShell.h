@@ -125,6 +125,9 @@ public:
     static std::string PowerText(double value);
 
 protected:
+    // The monovision state of the lens being opened: its flag and power, the box and the
+    // monovision prescription shown or hidden.
+    void ShowMonovisionAtOpen(const LensRecord& lens);
     void CalcMonovisionRx();
     void ClearMonovisionRx();
     void HideMonovisionRx();

@@ -185,15 +185,7 @@ void MultiCurveEditor::LoadLensIntoForm(const LensRecord& lens)
             spxFSTcyl.Set(lens.cyl_power);
             spxFSTaxis.Set(lens.cyl_axis);
         }
-        MonovisionAtOpen = lens.include_prism;
-        BvpAtOpen = lens.bvp;
-        MonovisionTicked = lens.include_prism;
-        if (lens.include_prism) {
-            ClearMonovisionRx();
-            CalcMonovisionRx();
-        } else {
-            HideMonovisionRx();
-        }
+        ShowMonovisionAtOpen(lens);
     }
     DrawPicture();
     FluoresceinDrawn = true;

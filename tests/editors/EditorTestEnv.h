@@ -7,6 +7,8 @@
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientStore.h"
+#include "engine/Cornea.h"
+#include "engine/CustomLenses.h"
 #include "engine/NimbraDesign.h"
 #include "engine/Prescriptions.h"
 #include "engine/VeloraSetters.h"
@@ -109,6 +111,14 @@ protected:
     {
         LensRecord lens;
         EXPECT_TRUE(SetVeloraUltra(lens, td < 9.5, bc, bvp, varifocal, add));
+        return Material(lens);
+    }
+    LensRecord CustomSpherical() const
+    {
+        LensRecord lens;
+        CorneaRecord cornea;
+        SetCornea(cornea);
+        EXPECT_TRUE(FitCustomSpherical(lens, cornea, -3.00));
         return Material(lens);
     }
     LensRecord UltraToric(double bc, double steep, double bvp, bool varifocal) const

@@ -189,11 +189,8 @@ TEST_F(WindowsTest, VarifocalWindowHasNoMonovisionAndLeavesApplyOnAfterASpin)
 
 TEST_F(WindowsTest, CustomSphericalWindowSpinsTheFirstRadiusAndItsPower)
 {
-    CorneaRecord cornea;
-    SetCornea(cornea);
-    LensRecord lens;
-    ASSERT_TRUE(FitCustomSpherical(lens, cornea, -3.00));
-    CurrentLens = Material(lens);
+    const LensRecord lens = CustomSpherical();
+    CurrentLens = lens;
     frmEditSphericalRx window;
     window.Open();
     window.show();
@@ -304,11 +301,8 @@ private:
 
 TEST_P(TypedZonesTest, TypedDiametersAHundredthApartPassTheZoneCheck)
 {
-    CorneaRecord cornea;
-    SetCornea(cornea);
-    LensRecord lens;
-    ASSERT_TRUE(FitCustomSpherical(lens, cornea, -3.00));
-    CurrentLens = Material(lens);
+    const LensRecord lens = CustomSpherical();
+    CurrentLens = lens;
     frmEditSphericalRx window;
     window.Open();
     window.show();

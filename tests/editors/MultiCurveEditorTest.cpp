@@ -36,14 +36,6 @@ BackSurface Zones(std::initializer_list<double> r, std::initializer_list<double>
 class MultiCurveTest : public EditorTest
 {
 protected:
-    LensRecord CustomSpherical() const
-    {
-        LensRecord lens;
-        CorneaRecord cornea;
-        SetCornea(cornea);
-        EXPECT_TRUE(FitCustomSpherical(lens, cornea, -3.00));
-        return Material(lens);
-    }
     LensRecord CustomToric(double r, double rs, double F, double Fs) const
     {
         LensRecord lens = CustomSpherical();
