@@ -29,18 +29,28 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// A column as text; Null or missing gives the empty text.
-QString FieldText(const QSqlRecord& row, const char* name)
+// The tree's image keys, shared by every node that shows them.
+const QString PatientImage = QStringLiteral("Patient");
+const QString EyeImage = QStringLiteral("Eye");
+const QString TopogImage = QStringLiteral("Topog");
+const QString LensImage = QStringLiteral("Lens");
+
+// A value as text; Null or missing gives the empty text.
+QString ValueText(const QVariant& v)
 {
-    const QVariant v = row.value(name);
     return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+int32_t IdOf(const QVariant& value)
+{
+    int32_t id = 0;
+    ReadColumnValue(value, ColumnKind::Long, 0, &id);
+    return id;
 }
 
 int32_t FieldId(const QSqlRecord& row, const char* name)
 {
-    int32_t id = 0;
-    ReadColumnValue(row.value(name), ColumnKind::Long, 0, &id);
-    return id;
+    return IdOf(row.value(name));
 }
 
 // A date column as date-time text; empty when Null or no date.
@@ -54,6 +64,99 @@ bool TreeQueryFailed(const QSqlQuery& q)
 {
     ShowDatabaseError("The patient tree could not be read.", q.lastError().text());
     return false;
+}
+
+QString PatientText(const QVariant& lastName, const QVariant& firstName)
+{
+    return ValueText(lastName) + ", " + ValueText(firstName);
+}
+
+QString LensText(const QVariant& dateFitted, const QVariant& design, const QVariant& description)
+{
+    QString descript = ValueText(description);
+    if (!descript.isEmpty())
+        descript = " " + Q(TrimBlanks(descript.toStdString()));
+    QString text = DateTimeText(dateFitted) + " ";
+    text.remove("00:00:00 ");
+    text += ValueText(design);
+    return Q(TrimBlanks(text.toStdString())) + descript;
+}
+
+// The columns the nodes need, read whole before any node is made, so that a failing
+// query leaves no half-built branch.
+struct ExamRow
+{
+    int32_t id;
+    bool left;
+    QString text;
+};
+struct LensRow
+{
+    int32_t id;
+    QString text;
+};
+struct BranchRows
+{
+    QHash<int32_t, std::vector<ExamRow>> examsOfPatient; // in node order
+    QHash<int32_t, std::vector<LensRow>> lensesOfExam;   // in node order
+};
+
+const char* const ExamColumnsSql = "SELECT id, PatientID, \"date\", eye FROM Exam ";
+const char* const LensColumnsSql = "SELECT id, ExamID, date_fitted, design, blend_descript FROM Lens ";
+
+bool ReadExamRows(QSqlQuery& q, BranchRows& rows)
+{
+    if (!q.exec())
+        return TreeQueryFailed(q);
+    while (q.next()) {
+        const QString eye = ValueText(q.value(3)).trimmed().toUpper();
+        // Only "R" and "L" are ever stored; any other exam has no eye to hang under.
+        if (eye != "R" && eye != "L")
+            continue;
+        rows.examsOfPatient[IdOf(q.value(1))].push_back({IdOf(q.value(0)), eye == "L", DateTimeText(q.value(2))});
+    }
+    return true;
+}
+
+bool ReadLensRows(QSqlQuery& q, BranchRows& rows)
+{
+    if (!q.exec())
+        return TreeQueryFailed(q);
+    while (q.next()) {
+        QString text = LensText(q.value(2), q.value(3), q.value(4));
+        if (text.isEmpty())
+            text = "(lens)";
+        rows.lensesOfExam[IdOf(q.value(1))].push_back({IdOf(q.value(0)), std::move(text)});
+    }
+    return true;
+}
+
+// One patient's branch, not yet in the tree: "Right" and "Left", the exams under their eye,
+// the lenses under their exam.
+QTreeWidgetItem* MakeBranch(const PatientTree& tree, int32_t id, const QString& text, const BranchRows& rows)
+{
+    QTreeWidgetItem* patient = tree.MakeNode(Q(PatientNodeKey(id)), text, PatientImage);
+    QTreeWidgetItem* right = tree.MakeNode(Q(EyeNodeKey(id, false)), QStringLiteral("Right"), EyeImage);
+    QTreeWidgetItem* left = tree.MakeNode(Q(EyeNodeKey(id, true)), QStringLiteral("Left"), EyeImage);
+    QList<QTreeWidgetItem*> rightExams;
+    QList<QTreeWidgetItem*> leftExams;
+    if (const auto exams = rows.examsOfPatient.constFind(id); exams != rows.examsOfPatient.cend()) {
+        for (const ExamRow& e : *exams) {
+            QTreeWidgetItem* exam = tree.MakeNode(Q(ExamNodeKey(id, e.id)), e.text, TopogImage);
+            if (const auto lenses = rows.lensesOfExam.constFind(e.id); lenses != rows.lensesOfExam.cend()) {
+                QList<QTreeWidgetItem*> items;
+                items.reserve(static_cast<qsizetype>(lenses->size()));
+                for (const LensRow& l : *lenses)
+                    items.append(tree.MakeNode(Q(LensNodeKey(id, e.id, l.id)), l.text, LensImage));
+                exam->addChildren(items);
+            }
+            (e.left ? leftExams : rightExams).append(exam);
+        }
+    }
+    right->addChildren(rightExams);
+    left->addChildren(leftExams);
+    patient->addChildren({right, left});
+    return patient;
 }
 
 // Keeps the tree in step with the database operations below the tree.
@@ -97,10 +200,52 @@ PatientTree::PatientTree(QWidget* parent) : QTreeWidget(parent)
 
 void PatientTree::SetImage(const QString& imageKey, const QIcon& icon)
 {
+    // Nodes take their picture from the list when drawn.
     m_images.insert(imageKey, icon);
-    for (QTreeWidgetItem* item : std::as_const(m_index))
-        if (NodeImage(item) == imageKey)
-            item->setIcon(0, icon);
+    viewport()->update();
+}
+
+namespace
+{
+// A node keeps its key and image key as members and takes its picture from the tree's
+// image list when it is drawn: a large tree is built without a value list per role.
+class PatientTreeNode final : public QTreeWidgetItem
+{
+public:
+    PatientTreeNode(const QString& key, const QString& text, const QString& imageKey)
+        : m_key(key), m_image(imageKey)
+    {
+        setText(0, text);
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            if (role == PatientTree::KeyRole)
+                return m_key;
+            if (role == PatientTree::ImageRole)
+                return m_image;
+            if (role == Qt::DecorationRole) {
+                const auto* tree = qobject_cast<const PatientTree*>(treeWidget());
+                return tree ? QVariant(tree->ImageOf(m_image)) : QVariant();
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString m_key;
+    QString m_image;
+};
+} // namespace
+
+QIcon PatientTree::ImageOf(const QString& imageKey) const
+{
+    return m_images.value(imageKey);
+}
+
+QTreeWidgetItem* PatientTree::MakeNode(const QString& key, const QString& text, const QString& imageKey) const
+{
+    return new PatientTreeNode(key, text, imageKey);
 }
 
 QTreeWidgetItem* PatientTree::AddNode(const QString& parentKey, const QString& key, const QString& text,
@@ -114,18 +259,40 @@ QTreeWidgetItem* PatientTree::AddNode(const QString& parentKey, const QString& k
         if (!parent)
             return nullptr;
     }
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, text);
-    item->setData(0, KeyRole, key);
-    item->setData(0, ImageRole, imageKey);
-    if (m_images.contains(imageKey))
-        item->setIcon(0, m_images.value(imageKey));
+    QTreeWidgetItem* item = MakeNode(key, text, imageKey);
     if (parent)
         parent->addChild(item);
     else
         addTopLevelItem(item);
     m_index.insert(key, item);
     return item;
+}
+
+bool PatientTree::AddBranches(const QString& parentKey, const QList<QTreeWidgetItem*>& branches)
+{
+    QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : FindNode(parentKey);
+    QList<QTreeWidgetItem*> taken;
+    taken.reserve(branches.size());
+    for (QTreeWidgetItem* branch : branches) {
+        if ((!parentKey.isEmpty() && !parent) || NodeKey(branch).isEmpty() || m_index.contains(NodeKey(branch))) {
+            delete branch;
+            continue;
+        }
+        Remember(branch);
+        taken.append(branch);
+    }
+    if (parent)
+        parent->addChildren(taken);
+    else
+        addTopLevelItems(taken);
+    return taken.size() == branches.size();
+}
+
+void PatientTree::Remember(QTreeWidgetItem* item)
+{
+    m_index.insert(NodeKey(item), item);
+    for (int i = 0; i < item->childCount(); ++i)
+        Remember(item->child(i));
 }
 
 void PatientTree::Forget(QTreeWidgetItem* item)
@@ -259,17 +426,40 @@ bool FillPatientTree()
         return false;
     if (!IsDatabaseOpen())
         return false;
-    QSqlQuery q(DBConnection());
-    if (!q.exec("SELECT * FROM Patient ORDER BY lastname, firstname, id"))
-        return TreeQueryFailed(q);
-    std::vector<QSqlRecord> rows;
-    while (q.next())
-        rows.push_back(q.record());
-    q.finish();
-    bool ok = true;
-    for (const QSqlRecord& row : rows)
-        ok = AddPatientNode(row, false, false) && ok;
-    return ok;
+    PatientTree& tree = *treeControl;
+    // Three queries for the whole tree: patients in node order, exams grouped by patient,
+    // lenses grouped by exam.
+    QSqlQuery patients(DBConnection());
+    patients.setForwardOnly(true);
+    if (!patients.exec("SELECT id, lastname, firstname FROM Patient ORDER BY lastname, firstname, id"))
+        return TreeQueryFailed(patients);
+    std::vector<std::pair<int32_t, QString>> patientRows;
+    while (patients.next())
+        patientRows.emplace_back(IdOf(patients.value(0)), PatientText(patients.value(1), patients.value(2)));
+    patients.finish();
+
+    BranchRows rows;
+    QSqlQuery exams(DBConnection());
+    exams.setForwardOnly(true);
+    exams.prepare(QString::fromLatin1(ExamColumnsSql) + "ORDER BY PatientID, \"date\", eye, id");
+    if (!ReadExamRows(exams, rows))
+        return false;
+    QSqlQuery lenses(DBConnection());
+    lenses.setForwardOnly(true);
+    lenses.prepare(QString::fromLatin1(LensColumnsSql) + "ORDER BY ExamID, date_fitted, id");
+    if (!ReadLensRows(lenses, rows))
+        return false;
+
+    QList<QTreeWidgetItem*> branches;
+    branches.reserve(static_cast<qsizetype>(patientRows.size()));
+    for (const auto& [id, text] : patientRows)
+        branches.append(MakeBranch(tree, id, text, rows));
+    // One insertion, without a relayout per node.
+    const bool updates = tree.updatesEnabled();
+    tree.setUpdatesEnabled(false);
+    const bool added = tree.AddBranches(RootKey, branches);
+    tree.setUpdatesEnabled(updates);
+    return added;
 }
 
 bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot)
@@ -279,41 +469,26 @@ bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot)
     PatientTree& tree = *treeControl;
     const int32_t id = FieldId(patientRow, "id");
     const QString patientKey = Q(PatientNodeKey(id));
-    if (!tree.AddNode(RootKey, patientKey, PatientNodeText(patientRow), "Patient"))
+    if (tree.FindNode(patientKey) || !tree.FindNode(RootKey))
+        return false;
+    BranchRows rows;
+    QSqlQuery exams(DBConnection());
+    exams.setForwardOnly(true);
+    exams.prepare(QString::fromLatin1(ExamColumnsSql) + "WHERE PatientID = ? ORDER BY \"date\", eye, id");
+    exams.addBindValue(id);
+    if (!ReadExamRows(exams, rows))
+        return false;
+    QSqlQuery lenses(DBConnection());
+    lenses.setForwardOnly(true);
+    lenses.prepare(QString::fromLatin1(LensColumnsSql) +
+                   "WHERE ExamID IN (SELECT id FROM Exam WHERE PatientID = ?) ORDER BY ExamID, date_fitted, id");
+    lenses.addBindValue(id);
+    if (!ReadLensRows(lenses, rows))
+        return false;
+    if (!tree.AddBranches(RootKey, {MakeBranch(tree, id, PatientNodeText(patientRow), rows)}))
         return false;
     if (sortRoot)
         tree.SortChildNodes(RootKey);
-    tree.AddNode(patientKey, Q(EyeNodeKey(id, false)), "Right", "Eye");
-    tree.AddNode(patientKey, Q(EyeNodeKey(id, true)), "Left", "Eye");
-
-    QSqlQuery exams(DBConnection());
-    exams.prepare("SELECT * FROM Exam WHERE PatientID = ? ORDER BY \"date\", eye, id");
-    exams.addBindValue(id);
-    if (!exams.exec())
-        return TreeQueryFailed(exams);
-    while (exams.next()) {
-        const QSqlRecord exam = exams.record();
-        const int32_t examId = FieldId(exam, "id");
-        const QString eye = FieldText(exam, "eye").trimmed().toUpper();
-        // Only "R" and "L" are ever stored; any other exam has no eye to hang under.
-        if (eye != "R" && eye != "L")
-            continue;
-        const QString examKey = Q(ExamNodeKey(id, examId));
-        if (!tree.AddNode(Q(EyeNodeKey(id, eye == "L")), examKey, ExamNodeText(exam), "Topog"))
-            continue;
-        QSqlQuery lenses(DBConnection());
-        lenses.prepare("SELECT * FROM Lens WHERE ExamID = ? ORDER BY date_fitted, id");
-        lenses.addBindValue(examId);
-        if (!lenses.exec())
-            return TreeQueryFailed(lenses);
-        while (lenses.next()) {
-            const QSqlRecord lens = lenses.record();
-            QString text = LensNodeText(lens);
-            if (text.isEmpty())
-                text = "(lens)";
-            tree.AddNode(examKey, Q(LensNodeKey(id, examId, FieldId(lens, "id"))), text, "Lens");
-        }
-    }
     if (select)
         tree.SelectNode(patientKey);
     return true;
@@ -321,7 +496,7 @@ bool AddPatientNode(const QSqlRecord& patientRow, bool select, bool sortRoot)
 
 QString PatientNodeText(const QSqlRecord& patientRow)
 {
-    return FieldText(patientRow, "lastname") + ", " + FieldText(patientRow, "firstname");
+    return PatientText(patientRow.value("lastname"), patientRow.value("firstname"));
 }
 
 QString ExamNodeText(const QSqlRecord& examRow)
@@ -331,13 +506,7 @@ QString ExamNodeText(const QSqlRecord& examRow)
 
 QString LensNodeText(const QSqlRecord& lensRow)
 {
-    QString description = FieldText(lensRow, "blend_descript");
-    if (!description.isEmpty())
-        description = " " + Q(TrimBlanks(description.toStdString()));
-    QString text = DateTimeText(lensRow.value("date_fitted")) + " ";
-    text.remove("00:00:00 ");
-    text += FieldText(lensRow, "design");
-    return Q(TrimBlanks(text.toStdString())) + description;
+    return LensText(lensRow.value("date_fitted"), lensRow.value("design"), lensRow.value("blend_descript"));
 }
 
 bool RefreshPatientNode(const QSqlRecord& patientRow)

@@ -29,12 +29,20 @@ public:
 
     // The image list: the picture shown for nodes of that image key.
     void SetImage(const QString& imageKey, const QIcon& icon);
+    // The picture of an image key; a null icon when the list has none.
+    QIcon ImageOf(const QString& imageKey) const;
 
     // Adds a node as the last child of the node `parentKey`, or at the root level when
     // parentKey is empty. Null (nothing added) when the parent is missing or the key is
     // already taken.
     QTreeWidgetItem* AddNode(const QString& parentKey, const QString& key, const QString& text,
                              const QString& imageKey);
+    // A node not yet in the tree, with its key, text and image key.
+    QTreeWidgetItem* MakeNode(const QString& key, const QString& text, const QString& imageKey) const;
+    // Adds whole branches made with MakeNode as the last children of `parentKey` (the root
+    // level when empty) in one insertion, and indexes every node of them. A branch whose
+    // key is taken, or every branch when the parent is missing, is deleted: false then.
+    bool AddBranches(const QString& parentKey, const QList<QTreeWidgetItem*>& branches);
     // Removes the node with its branch; false when there is no such node.
     bool RemoveNode(const QString& key);
     QTreeWidgetItem* FindNode(const QString& key) const;
@@ -65,6 +73,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void Remember(QTreeWidgetItem* item);
     void Forget(QTreeWidgetItem* item);
 
     QHash<QString, QTreeWidgetItem*> m_index;
