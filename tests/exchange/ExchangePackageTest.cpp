@@ -9,12 +9,15 @@
 #include "database/PatientStore.h"
 #include "exchange/ExchangePackage.h"
 #include "exchange/ExchangeXml.h"
+#include "exchange/OpticianImport.h"
 #include "exchange/Scrambler.h"
 #include "exchange/frmEmailSelectData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -223,6 +226,144 @@ TEST_F(ExchangePackageTest, WindowMakesThePackageWhereTheUserChose)
     EXPECT_EQ(ui.messages.size(), 1u);
     QDir().mkpath(CORVIA_ARTEFACT_DIR);
     w.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/exchange-window.png"));
+}
+
+// A package made from this database imports into a second database as a new patient of an
+// optician there.
+class ImportTest : public ExchangePackageTest
+{
+protected:
+    // Makes the package here, then opens a fresh database with one optician.
+    void PackAndSwitch(const std::string& zip, const char* optician = "Bob's / Optics")
+    {
+        ASSERT_TRUE(MakeExportZip(zip, CurrentPatient));
+        CloseDatabase();
+        QString other = Home() + "/other.mdb";
+        ASSERT_TRUE(CreateDatabase(other));
+        ASSERT_TRUE(OpenDBAccess2000(other));
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.prepare("INSERT INTO Optician (name) VALUES (?)"));
+        q.addBindValue(QString::fromLatin1(optician));
+        ASSERT_TRUE(q.exec());
+        m_opticianId = std::to_string(q.lastInsertId().toInt());
+        ui.messages.clear();
+    }
+    static int Rows(const char* table)
+    {
+        QSqlQuery q(DBConnection());
+        q.exec(QStringLiteral("SELECT Count(*) FROM ") + table);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // A package of the given entries, stored as they are.
+    void WriteZip(const std::string& path, const std::vector<std::pair<std::string, QByteArray>>& entries)
+    {
+        int err = 0;
+        zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        for (const auto& [name, bytes] : entries) {
+            m_keep.push_back(bytes);
+            zip_source_t* src = zip_source_buffer(za, m_keep.back().constData(), static_cast<zip_uint64_t>(m_keep.back().size()), 0);
+            ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_GUESS), 0) << name;
+        }
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    std::string m_opticianId;
+    std::vector<QByteArray> m_keep;
+};
+
+TEST_F(ImportTest, PackageImportsIntoAnotherDatabaseWithItsExamsLensesAndFiles)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_TRUE(ui.messages.empty());
+    const PatientRecord& p = CurrentPatient;
+    EXPECT_EQ(p.FirstName, "Ann");
+    EXPECT_EQ(p.LastName.rfind("O'Brien ", 0), 0u);
+    EXPECT_EQ(p.RightExams.Count(), 1);
+    EXPECT_EQ(p.LeftExams.Count(), 2);
+    EXPECT_EQ(p.RightExams(1).R0Flat, 7.8);
+    EXPECT_EQ(p.RightExams(1).Spare1, "Bobs  Optics");
+    EXPECT_EQ(Rows("Lens"), 2);
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
+    QFile m1(folder.filePath("m1.mxf"));
+    ASSERT_TRUE(m1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m1.readAll(), "data of m1.mxf");
+}
+
+TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
+{
+    const std::string good = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(good);
+    int err = 0;
+    zip_t* za = zip_open(good.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    zip_file_t* f = zip_fopen(za, "emailexport.bin", 0);
+    QByteArray bin(4096, '\0');
+    bin.resize(static_cast<qsizetype>(zip_fread(f, bin.data(), 4096)));
+    zip_fclose(f);
+    zip_close(za);
+    const std::vector<uint8_t> plainBytes = UnscrambleBytes(std::vector<uint8_t>(bin.begin(), bin.end()), ExchangeScrambleKey());
+    const QByteArray plain(reinterpret_cast<const char*>(plainBytes.data()), static_cast<qsizetype>(plainBytes.size()));
+    QByteArray badNumber = plain;
+    badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, QByteArray>> entries;
+    };
+    const std::vector<Case> cases = {
+        {"parent folder", {{"emailexport.bin", bin}, {"../x", "x"}}},
+        {"absolute", {{"emailexport.bin", bin}, {"/abs", "x"}}},
+        {"backslash", {{"emailexport.bin", bin}, {"a\\b", "x"}}},
+        {"no patient", {{"emailexport.xml", "<exam />\r\n"}, {"m1.mxf", "x"}}},
+        {"bad number", {{"emailexport.xml", badNumber}, {"m1.mxf", "x"}}},
+        {"no master", {{"m1.mxf", "x"}}},
+    };
+    const QString examDir = QString::fromStdString(ExamFilesDir);
+    for (const Case& c : cases) {
+        const std::string path = (Home() + "/bad.zip").toStdString();
+        WriteZip(path, c.entries);
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId)) << c.what;
+        EXPECT_EQ(Rows("Patient"), 0) << c.what;
+        EXPECT_EQ(Rows("Exam"), 0) << c.what;
+        EXPECT_TRUE(QDir(examDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << c.what;
+        EXPECT_FALSE(QFile::exists(Home() + "/x")) << c.what;
+    }
+    // A link entry.
+    {
+        const std::string path = (Home() + "/link.zip").toStdString();
+        WriteZip(path, {{"emailexport.bin", bin}, {"m1.mxf", "/etc/passwd"}});
+        zip_t* z = zip_open(path.c_str(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        ASSERT_EQ(zip_file_set_external_attributes(z, 1, 0, ZIP_OPSYS_UNIX, (0120777u) << 16), 0);
+        ASSERT_EQ(zip_close(z), 0);
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+        EXPECT_EQ(Rows("Patient"), 0);
+    }
+    // A file that would replace a different one of the same name.
+    {
+        QDir().mkpath(examDir + "/Bobs  Optics");
+        QFile clash(examDir + "/Bobs  Optics/m1.mxf");
+        ASSERT_TRUE(clash.open(QIODevice::WriteOnly));
+        clash.write("another exam");
+        clash.close();
+        EXPECT_FALSE(ImportOpticianZip(good, m_opticianId));
+        EXPECT_EQ(Rows("Patient"), 0);
+        ASSERT_TRUE(clash.open(QIODevice::ReadOnly));
+        EXPECT_EQ(clash.readAll(), "another exam");
+    }
+    EXPECT_FALSE(ImportOpticianZip(good, "1 OR 1=1"));
+    EXPECT_EQ(ui.messages.back().text, "Please select an optician first");
+}
+
+TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
+{
+    EXPECT_EQ(OpticianFolderName("Bob's /Optics\\"), "Bobs Optics");
+    EXPECT_EQ(OpticianFolderName(".."), "");
+    EXPECT_EQ(OpticianFolderName("'/'"), "");
 }
 
 } // namespace

@@ -1,0 +1,247 @@
+#include "exchange/OpticianImport.h"
+
+#include "catalogue/AnsiTextFile.h"
+#include "catalogue/ProgramFolder.h"
+#include "common/PlainFileName.h"
+#include "common/UiServices.h"
+#include "common/WorkingState.h"
+#include "database/DatabaseFile.h"
+#include "database/LensStore.h"
+#include "database/PatientStore.h"
+#include "exchange/ExchangeXml.h"
+#include "exchange/Scrambler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr zip_int64_t MaxEntries = 2000;
+constexpr zip_uint64_t MaxEntrySize = 256ull * 1024 * 1024;
+constexpr zip_uint64_t MaxDocumentSize = 32ull * 1024 * 1024;
+
+struct Entry
+{
+    std::string name;
+    QByteArray bytes;
+};
+
+struct ImportedExam
+{
+    ExamRecord exam;
+    std::vector<LensRecord> lenses;
+};
+
+struct ZipCloser
+{
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+bool IsLink(zip_t* za, zip_uint64_t i)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) != 0)
+        return true;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// Every entry into memory; false for a package that must not be unpacked.
+bool ReadEntries(zip_t* za, std::vector<Entry>& entries)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || count > MaxEntries)
+        return false;
+    zip_uint64_t total = 0;
+    for (zip_int64_t n = 0; n < count; ++n) {
+        const auto i = static_cast<zip_uint64_t>(n);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+            return false;
+        const std::string name = st.name;
+        if (!IsPlainFileName(name) || IsLink(za, i))
+            return false;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return false;
+        total += st.size;
+        if (st.size > MaxEntrySize || total > 4 * MaxEntrySize)
+            return false;
+        for (const Entry& e : entries)
+            if (e.name == name)
+                return false;
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(za, i, 0), zip_fclose);
+        if (!f)
+            return false;
+        QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+        if (st.size > 0 && zip_fread(f.get(), bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))
+            return false;
+        entries.push_back({name, bytes});
+    }
+    return true;
+}
+
+// The whole document read once, so nothing is written for one that fails anywhere.
+bool ReadDocument(pugi::xml_document& doc, const QByteArray& xmlBytes, std::vector<ImportedExam>& exams)
+{
+    if (static_cast<zip_uint64_t>(xmlBytes.size()) > MaxDocumentSize)
+        return false;
+    const QByteArray utf8 = DecodeAnsi(xmlBytes).toUtf8();
+    if (!doc.load_buffer(utf8.constData(), static_cast<std::size_t>(utf8.size()), pugi::parse_default,
+                         pugi::encoding_utf8))
+        return false;
+    const pugi::xml_node node = doc.child("patient");
+    if (!node)
+        return false;
+    std::string error;
+    PatientRecord patient;
+    if (!ReadPatientNode(patient, node, error))
+        return false;
+    for (pugi::xml_node e = node.first_child(); e; e = e.next_sibling()) {
+        ImportedExam x;
+        if (!ReadExamNode(x.exam, e, error))
+            return false;
+        if (!x.exam.FileName.empty() && !IsPlainFileName(x.exam.FileName))
+            return false;
+        for (pugi::xml_node l = e.first_child(); l; l = l.next_sibling()) {
+            LensRecord lens;
+            if (!ReadLensNode(lens, l, error))
+                return false;
+            x.lenses.push_back(lens);
+        }
+        exams.push_back(std::move(x));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string OpticianFolderName(const std::string& name)
+{
+    std::string out;
+    for (char c : name)
+        if (c != '\'' && c != '\\' && c != '/')
+            out += c;
+    return IsPlainFileName(out) ? out : std::string();
+}
+
+bool ImportOpticianZip(const std::string& packagePath, const std::string& opticianId)
+{
+    const std::string readFailure = "Failed to read " + packagePath;
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> za(zip_open(packagePath.c_str(), ZIP_RDONLY, &code));
+    if (!za) {
+        ShowMessage("Failed to open the ZIP file, please ensure you are opening a valid ZIP file");
+        return false;
+    }
+    int32_t optician = 0;
+    const auto res = std::from_chars(opticianId.data(), opticianId.data() + opticianId.size(), optician);
+    QSqlQuery q(DBConnection());
+    q.prepare(QStringLiteral("SELECT name FROM Optician WHERE id = ?"));
+    q.addBindValue(optician);
+    if (res.ec != std::errc() || res.ptr != opticianId.data() + opticianId.size() || !q.exec() || !q.next()) {
+        ShowMessage("Please select an optician first");
+        return false;
+    }
+    const std::string folderName = OpticianFolderName(q.value(0).toString().toStdString());
+
+    std::vector<Entry> entries;
+    const bool readable = ReadEntries(za.get(), entries);
+    bool hasMaster = false;
+    for (const Entry& e : entries)
+        hasMaster = hasMaster || e.name.rfind("emailexport.", 0) == 0;
+    if (readable && !hasMaster) {
+        ShowMessage("ZIP file does not contain master emailexport file, unable to open, please ensure you are "
+                    "opening a valid ZIP file");
+        return false;
+    }
+    if (!readable || folderName.empty()) {
+        ShowMessage(readFailure);
+        return false;
+    }
+
+    // The document, from the scrambled file or the plain one.
+    QByteArray xml;
+    std::vector<const Entry*> examFiles;
+    for (const Entry& e : entries) {
+        if (e.name == "emailexport.bin") {
+            const std::vector<uint8_t> in(e.bytes.begin(), e.bytes.end());
+            const std::vector<uint8_t> out = UnscrambleBytes(in, ExchangeScrambleKey());
+            xml = QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
+        } else if (e.name == "emailexport.xml") {
+            if (xml.isEmpty())
+                xml = e.bytes;
+        } else {
+            examFiles.push_back(&e);
+        }
+    }
+    pugi::xml_document doc;
+    std::vector<ImportedExam> exams;
+    if (!ReadDocument(doc, xml, exams)) {
+        ShowMessage(readFailure);
+        return false;
+    }
+    const QDir folder(QString::fromStdString(ExamFilesDir) + QLatin1Char('/') + QString::fromStdString(folderName));
+    for (const Entry* e : examFiles) {
+        QFile existing(folder.filePath(QString::fromStdString(e->name)));
+        if (existing.exists() && (!existing.open(QIODevice::ReadOnly) || existing.readAll() != e->bytes)) {
+            ShowMessage(readFailure + ": " + e->name + " differs from the file of that name already stored");
+            return false;
+        }
+    }
+
+    // Everything checked: unpack and store.
+    BusyPointer busy;
+    if (!QDir().mkpath(folder.path())) {
+        ShowMessage(readFailure + ": cannot make " + folder.path().toStdString());
+        return false;
+    }
+    for (const Entry* e : examFiles) {
+        const QString path = folder.filePath(QString::fromStdString(e->name));
+        if (QFile::exists(path))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::NewOnly) || f.write(e->bytes) != e->bytes.size()) {
+            ShowMessage(readFailure + ": cannot write " + path.toStdString());
+            return false;
+        }
+    }
+    std::string sourceId;
+    PatientRecord added;
+    FindOrAddPatient(sourceId, added, optician);
+    if (added.id == 0)
+        return false;
+    std::string error;
+    PatientRecord& filled = added;
+    ReadPatientNode(filled, doc.child("patient"), error);
+    if (!DBSave(filled, true))
+        return false;
+    for (ImportedExam& x : exams) {
+        x.exam.id = 0;
+        x.exam.PatientID = filled.id;
+        x.exam.Spare1 = folderName;
+        if (!SaveExam(x.exam))
+            return false;
+        for (LensRecord& lens : x.lenses) {
+            lens.id = 0;
+            lens.ExamID = x.exam.id;
+            if (!SaveLens(lens))
+                return false;
+        }
+    }
+    if (!LoadPatient(filled))
+        return false;
+    CurrentPatient = filled;
+    return true;
+}

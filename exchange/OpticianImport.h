@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Reads an exchange package into the open database as a new patient of the optician whose
+// id is `opticianId` (decimal text, from the optician's tree key). The package is checked
+// whole first: every entry a plain name, no link, none encrypted, sizes and count capped,
+// the document read completely, no exam file clashing with a different file of the same
+// name in the optician's folder. Only then are the exam files unpacked (as new files into
+// ExamFilesDir/<optician folder>/) and the rows written, and the patient becomes current.
+// False after one of the messages when anything is wrong; nothing is then written.
+bool ImportOpticianZip(const std::string& packagePath, const std::string& opticianId);
+
+// The optician's folder name: the name without "'", "\" and "/"; empty when that is no
+// plain file name.
+std::string OpticianFolderName(const std::string& name);
