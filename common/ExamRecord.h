@@ -39,4 +39,5 @@ struct ExamRecord
     std::string Spare2;
     OneBasedList<LensRef> LensRefs; // newest first
     int32_t LensCount = 0;          // entries of LensRefs
+    uint64_t StoredStamp = 0;       // digest of the row as last loaded; 0 while not loaded
 };

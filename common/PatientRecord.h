@@ -70,6 +70,7 @@ struct PatientRecord
     bool lt_lens1_flag = false;
     bool lt_lens2_flag = false;
     std::string Notes;
+    uint64_t StoredStamp = 0;       // digest of the row as last loaded; 0 while not loaded
 };
 
 // Position, in its eye's list, of the exam the last GetExamByID found; 0 when it found none.

@@ -174,6 +174,40 @@ void ShowDatabaseError(const QString& what, const QString& reason)
     ShowMessage((what + "\n\n" + reason).toStdString(), ProgramTitle, MsgIcon::Critical);
 }
 
+DatabaseFault FaultOf(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // the primary result code
+    if (!ok)
+        return DatabaseFault::Other;
+    switch (code) {
+    case 5:  // busy
+    case 6:  // locked
+        return DatabaseFault::Locked;
+    case 8: return DatabaseFault::ReadOnly;
+    case 13: return DatabaseFault::DiskFull;
+    case 11: return DatabaseFault::Damaged; // "database disk image is malformed"
+    case 26: return DatabaseFault::NotADatabase;
+    default: return DatabaseFault::Other;
+    }
+}
+
+QString InWords(const QSqlError& error)
+{
+    switch (FaultOf(error)) {
+    case DatabaseFault::Locked:
+        return "The database is in use by another program (it is locked). Try again when the other program has "
+               "finished with it.";
+    case DatabaseFault::ReadOnly: return "The database file cannot be written (it is read-only).";
+    case DatabaseFault::DiskFull: return "The disk is full.";
+    case DatabaseFault::Damaged: return "The database file is damaged.";
+    case DatabaseFault::NotADatabase: return "The file is not a database, or it is damaged.";
+    case DatabaseFault::Other: break;
+    }
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("The database did not accept the change.") : text;
+}
+
 QSqlDatabase DBConnection()
 {
     if (!QSqlDatabase::contains(DBConnectionName))
@@ -245,30 +279,83 @@ QString MissingSchemaPart(const QSqlDatabase& db, QSqlError* failure)
     return {};
 }
 
+namespace
+{
+// Why a file that opened cannot be used, in words: empty when it can.
+QString UnusableFileReason(const QSqlDatabase& db, const QString& path)
+{
+    const QString named = "'" + path + "'";
+    auto reason = [&](const QSqlError& e) -> QString {
+        switch (FaultOf(e)) {
+        case DatabaseFault::Locked:
+            return named + " is in use by another program (it is locked). Try again when the other program has "
+                           "finished with it.";
+        case DatabaseFault::Damaged: return named + " is damaged and cannot be used.";
+        case DatabaseFault::NotADatabase: return named + " is not a CORVIA database.";
+        default: return named + " could not be read. " + InWords(e);
+        }
+    };
+    // A damaged file is refused before anything reads or writes more of it.
+    QSqlQuery check(db);
+    if (!check.exec("PRAGMA quick_check"))
+        return reason(check.lastError());
+    if (!check.next() || check.value(0).toString() != "ok")
+        return named + " is damaged and cannot be used.";
+    check.finish();
+    QSqlError failure;
+    const QString missing = MissingSchemaPart(db, &failure);
+    if (failure.isValid())
+        return reason(failure);
+    if (!missing.isEmpty())
+        return named + " is not a CORVIA database (" + missing + ").";
+    return {};
+}
+
+// True when changes cannot be written to the open file: a write lock is tried and given back.
+bool OpenedReadOnly(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec("BEGIN IMMEDIATE")) {
+        q.exec("ROLLBACK");
+        return false;
+    }
+    return FaultOf(q.lastError()) == DatabaseFault::ReadOnly;
+}
+
+// A file nobody may write (no write permission at all) is opened for reading only, also for
+// a user whom the permissions do not bind.
+bool MarkedReadOnly(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther; // mode bits
+    return !fi.isWritable() || !(fi.permissions() & write);
+}
+} // namespace
+
 bool OpenDBAccess2000(QString& path)
 {
     if (path.isEmpty())
         path = DefaultDatabasePath();
 
     CloseDatabase();
+    BusyPointer busy; // the checks may wait for another program's lock
 
     QString error;
+    bool readOnly = false;
     if (!QFileInfo(path).isFile()) {
         error = "Could not find file '" + path + "'.";
     } else {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", DBConnectionName);
             db.setDatabaseName(path);
-            if (!db.open()) {
-                error = db.lastError().text();
-            } else {
-                QSqlError failure;
-                const QString missing = MissingSchemaPart(db, &failure);
-                if (failure.isValid())
-                    error = "'" + path + "' is not a CORVIA database.";
-                else if (!missing.isEmpty())
-                    error = "'" + path + "' is not a CORVIA database (" + missing + ").";
-            }
+            readOnly = MarkedReadOnly(path);
+            if (readOnly)
+                db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            if (!db.open())
+                error = "'" + path + "' could not be opened. " + InWords(db.lastError());
+            else
+                error = UnusableFileReason(db, path);
+            readOnly = error.isEmpty() && (readOnly || OpenedReadOnly(db));
         }
         if (error.isEmpty()) {
             const QString folder = ExamFilesPath(path);
@@ -290,6 +377,9 @@ bool OpenDBAccess2000(QString& path)
         Ui().MsgBox(error.toStdString(), OpenTitle, MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
+    if (readOnly)
+        Tell("'" + path + "' is read-only: it can be looked at, but changes to it cannot be saved.",
+             MsgIcon::Exclamation);
     return true;
 }
 

@@ -68,14 +68,17 @@ QString ExamName(const QSqlRecord& row)
     return FieldText(row, "eye") + " " + ExamNodeText(row);
 }
 
-// The row of `table` with that id. False when there is none; a failing query is told.
-bool FindRow(const char* table, int32_t id, QSqlRecord& row)
+// The row of `table` with that id. False when there is none; a failing query is told, and
+// `failed` (when given) says so, so that the caller stops instead of going on to a second wait.
+bool FindRow(const char* table, int32_t id, QSqlRecord& row, bool* failed = nullptr)
 {
     QSqlQuery q(DBConnection());
     q.prepare(QString("SELECT * FROM ") + table + " WHERE id = ?");
     q.addBindValue(id);
     if (!q.exec()) {
-        ShowDatabaseError(QString("The ") + table + " row could not be read.", q.lastError().text());
+        ShowDatabaseError(QString("The ") + table + " row could not be read.", InWords(q.lastError()));
+        if (failed)
+            *failed = true;
         return false;
     }
     if (!q.next())
@@ -92,7 +95,7 @@ bool Run(const QString& sql, std::initializer_list<QVariant> values, QString& er
         q.addBindValue(v);
     ok = ok && q.exec();
     if (!ok)
-        error = q.lastError().text();
+        error = InWords(q.lastError());
     return ok;
 }
 
@@ -101,13 +104,13 @@ bool InTransaction(const QString& what, const std::function<bool(QString&)>& ste
 {
     QSqlDatabase db = DBConnection();
     if (!db.transaction()) {
-        ShowDatabaseError(what, db.lastError().text());
+        ShowDatabaseError(what, InWords(db.lastError()));
         return false;
     }
     QString error;
     if (!steps(error) || !db.commit()) {
         if (error.isEmpty())
-            error = db.lastError().text();
+            error = InWords(db.lastError());
         db.rollback();
         ShowDatabaseError(what, error);
         return false;
@@ -115,11 +118,9 @@ bool InTransaction(const QString& what, const std::function<bool(QString&)>& ste
     return true;
 }
 
-// SaveExam keeps its statement's error to itself.
 QString SaveFailedReason()
 {
-    const QString reason = DBConnection().lastError().text();
-    return reason.trimmed().isEmpty() ? "The database did not accept the change." : reason;
+    return InWords(LastSaveError());
 }
 
 void TellSaveFailed(const QString& what)
@@ -140,7 +141,7 @@ bool ReadExamFiles(const QString& where, int32_t id, std::vector<ExamFile>& file
     q.prepare("SELECT Topographer, FileName FROM Exam WHERE " + where + " = ? ORDER BY id");
     q.addBindValue(id);
     if (!q.exec()) {
-        error = q.lastError().text();
+        error = InWords(q.lastError());
         return false;
     }
     while (q.next())
@@ -281,20 +282,28 @@ void DeleteSelectedItem()
         return;
     }
     const QString tail = "' from your database - are you sure you want to do this?  This operation cannot be undone.";
+    BusyPointer busy; // a statement may wait for another program's lock
     QSqlRecord row;
+    bool failed = false;
     if (key.kind == "PATIENT") {
-        if (!FindRow("Patient", key.patientId, row))
-            Tell(NotLocated);
+        if (!FindRow("Patient", key.patientId, row, &failed)) {
+            if (!failed)
+                Tell(NotLocated);
+        }
         else if (AskToDelete("This will Delete patient '" + PatientNodeText(row) + tail))
             DeletePatient(key.patientId);
     } else if (key.kind == "EXAM") {
-        if (!FindRow("Exam", key.examId, row))
-            Tell(NotLocated);
+        if (!FindRow("Exam", key.examId, row, &failed)) {
+            if (!failed)
+                Tell(NotLocated);
+        }
         else if (AskToDelete("This will Delete exam '" + ExamName(row) + tail))
             DeleteExam(key.patientId, key.examId);
     } else if (key.kind == "LENS") {
-        if (!FindRow("Lens", key.lensId, row))
-            Tell(NotLocated);
+        if (!FindRow("Lens", key.lensId, row, &failed)) {
+            if (!failed)
+                Tell(NotLocated);
+        }
         else if (AskToDelete("This will Delete Lens '" + LensNodeText(row) + tail))
             DeleteLens(key.patientId, key.examId, key.lensId);
     } else {
@@ -309,8 +318,10 @@ void DeleteAllData()
         return;
     }
     if (AskToDelete("This will Delete ALL data from your database - are you sure you want to do this?  This "
-                    "operation cannot be undone."))
+                    "operation cannot be undone.")) {
+        BusyPointer busy;
         ClearDatabase();
+    }
 }
 
 bool ClearDatabase()
@@ -481,9 +492,12 @@ void SwapExamEye()
         Tell("The selected item is not an exam.");
         return;
     }
+    BusyPointer busy;
     QSqlRecord row;
-    if (!parsed || !FindRow("Exam", key.examId, row)) {
-        Tell(NotLocated);
+    bool failed = false;
+    if (!parsed || !FindRow("Exam", key.examId, row, &failed)) {
+        if (!failed)
+            Tell(NotLocated);
         return;
     }
     if (Ask("This will swap the eye of exam '" + ExamName(row) + "'", MsgButtons::OKCancel) == MsgAnswer::Cancel)

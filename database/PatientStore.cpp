@@ -13,10 +13,45 @@
 #include <QStringList>
 
 #include <random>
+#include <set>
 
 namespace
 {
 constexpr double DefaultHvid = 11.8;
+
+QSqlError saveError;
+bool refusedAsStale = false;
+// Patients FindOrAddPatient added whose first save has not succeeded yet.
+std::set<int32_t> addedUnsaved;
+
+// After a failed first save the added row would stay behind empty: it goes again.
+void ForgetAddedPatient(int32_t rowId)
+{
+    if (!addedUnsaved.erase(rowId))
+        return;
+    QSqlQuery q(DBConnection());
+    q.prepare("DELETE FROM Patient WHERE id = ? AND NOT EXISTS (SELECT 1 FROM Exam WHERE PatientID = ?)");
+    q.addBindValue(rowId);
+    q.addBindValue(rowId);
+    q.exec();
+}
+
+// A digest of every column of a row, to tell whether it changed since it was read.
+uint64_t RowStamp(const QSqlRecord& row)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const QString& text) {
+        for (const QChar c : text) {
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        }
+        h = (h ^ 0x1e) * 1099511628211ull;
+    };
+    for (int i = 0; i < row.count(); ++i) {
+        add(row.fieldName(i));
+        add(row.isNull(i) ? QStringLiteral("\x01null") : row.value(i).toString());
+    }
+    return h;
+}
 
 QString Q(const std::string& s)
 {
@@ -59,7 +94,7 @@ bool RowById(const QString& table, int32_t id, QSqlRecord& row, QString& error)
     q.prepare("SELECT * FROM " + table + " WHERE id = ?");
     q.addBindValue(id);
     if (!q.exec()) {
-        error = q.lastError().text();
+        error = InWords(q.lastError());
         return false;
     }
     if (!q.next())
@@ -107,7 +142,7 @@ bool LoadEye(PatientRecord& p, bool left, QString& error)
     count.addBindValue(eye);
     count.addBindValue(p.id);
     if (!count.exec() || !count.next()) {
-        error = count.lastError().text();
+        error = InWords(count.lastError());
         return false;
     }
     int32_t& examCount = left ? p.LeftExamCount : p.RightExamCount;
@@ -123,7 +158,7 @@ bool LoadEye(PatientRecord& p, bool left, QString& error)
     q.addBindValue(eye);
     q.addBindValue(p.id);
     if (!q.exec()) {
-        error = q.lastError().text();
+        error = InWords(q.lastError());
         return false;
     }
     int n = 0;
@@ -132,6 +167,7 @@ bool LoadEye(PatientRecord& p, bool left, QString& error)
         const QSqlRecord row = q.record();
         ExamRecord e;
         ReadColumnValue(row.value("id"), ColumnKind::Long, 0, &e.id);
+        e.StoredStamp = RowStamp(row);
         for (const auto& c : ExamColumns())
             ReadColumnValue(row.value(Q(c.name)), c.kind, c.width, c.In(e));
         e.IsLeftEye = left;
@@ -143,7 +179,7 @@ bool LoadEye(PatientRecord& p, bool left, QString& error)
         lenses.prepare("SELECT id, ExamID FROM Lens WHERE ExamID = ? ORDER BY date_fitted DESC, id DESC");
         lenses.addBindValue(e.id);
         if (!lenses.exec()) {
-            error = lenses.lastError().text();
+            error = InWords(lenses.lastError());
             return false;
         }
         while (lenses.next()) {
@@ -171,7 +207,7 @@ bool ExamRowsBelongTo(const PatientRecord& patient, int32_t rowId, QString& erro
             q.prepare("SELECT PatientID FROM Exam WHERE id = ?");
             q.addBindValue(exam.id);
             if (!q.exec()) {
-                error = q.lastError().text();
+                error = InWords(q.lastError());
                 return false;
             }
             if (q.next() && q.value(0).toInt() != rowId)
@@ -207,7 +243,11 @@ bool RenamePatientRow(int32_t rowId, const std::string& newPatientID)
     q.addBindValue(Q(newPatientID));
     q.addBindValue(Q(newPatientID));
     q.addBindValue(rowId);
-    return q.exec() && q.numRowsAffected() == 1;
+    if (!q.exec()) {
+        saveError = q.lastError();
+        return false;
+    }
+    return q.numRowsAffected() == 1;
 }
 
 bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newPatientID);
@@ -225,6 +265,7 @@ bool LoadPatient(PatientRecord& patient)
     PatientRecord p = patient;
     ClearPatient(p);
     ReadColumnValue(row.value("id"), ColumnKind::Long, 0, &p.id);
+    p.StoredStamp = RowStamp(row);
     if (!LoadEye(p, true, error) || !LoadEye(p, false, error)) {
         ShowDatabaseError("The patient could not be read.", error);
         return false;
@@ -248,13 +289,18 @@ bool SaveExam(ExamRecord& exam)
         BindExam(q, exam);
         q.addBindValue(exam.id);
         // A row deleted meanwhile stays deleted: nothing to write.
-        return q.exec();
+        if (q.exec())
+            return true;
+        saveError = q.lastError();
+        return false;
     }
     q.prepare("INSERT INTO Exam (" + names.join(", ") + ") VALUES (" + QStringList(names.size(), "?").join(", ") +
               ")");
     BindExam(q, exam);
-    if (!q.exec())
+    if (!q.exec()) {
+        saveError = q.lastError();
         return false;
+    }
     exam.id = q.lastInsertId().toInt();
     return true;
 }
@@ -271,8 +317,14 @@ bool SavePatient(const PatientRecord& patient)
             q.addBindValue(ColumnValue(c.kind, c.width, c.In(patient)));
     }
     q.addBindValue(patient.id);
-    if (!q.exec() || q.numRowsAffected() != 1)
+    if (!q.exec()) {
+        saveError = q.lastError();
         return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        saveError = QSqlError({}, "The patient's row is no longer in the database.");
+        return false;
+    }
     for (const OneBasedList<ExamRecord>* list : {&patient.LeftExams, &patient.RightExams}) {
         for (const ExamRecord& exam : *list) {
             ExamRecord copy = exam;
@@ -282,6 +334,16 @@ bool SavePatient(const PatientRecord& patient)
         }
     }
     return true;
+}
+
+QSqlError LastSaveError()
+{
+    return saveError;
+}
+
+bool SaveRefusedAsStale()
+{
+    return refusedAsStale;
 }
 
 bool DBSave(PatientRecord& patient, bool refreshNode)
@@ -296,8 +358,40 @@ bool DBSaveRenamed(PatientRecord& patient, const std::string& newPatientID, bool
 
 namespace
 {
+// True when the stored row of a loaded record is no longer the one it was loaded from; a
+// missing row counts as unchanged (a deleted exam is simply not written again).
+bool RowChanged(const char* table, int32_t id, uint64_t stamp, bool& changed, QSqlError& error)
+{
+    changed = false;
+    if (stamp == 0 || id == 0)
+        return true;
+    QSqlQuery q(DBConnection());
+    q.prepare(QString("SELECT * FROM ") + table + " WHERE id = ?");
+    q.addBindValue(id);
+    if (!q.exec()) {
+        error = q.lastError();
+        return false;
+    }
+    changed = q.next() && RowStamp(q.record()) != stamp;
+    return true;
+}
+
+// Compared inside the save's transaction, so nothing can change in between.
+bool ChangedSinceLoaded(const PatientRecord& patient, int32_t rowId, bool& changed, QSqlError& error)
+{
+    if (patient.id == rowId && !RowChanged("Patient", rowId, patient.StoredStamp, changed, error))
+        return false;
+    for (const OneBasedList<ExamRecord>* list : {&patient.LeftExams, &patient.RightExams})
+        for (const ExamRecord& exam : *list)
+            if (!changed && !RowChanged("Exam", exam.id, exam.StoredStamp, changed, error))
+                return false;
+    return true;
+}
+
 bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newPatientID)
 {
+    BusyPointer busy; // a statement may wait for another program's lock
+    refusedAsStale = false;
     QSqlDatabase db = DBConnection();
     int32_t rowId = 0;
     const std::string t = SpaceTrimmed(patient.strPatientID);
@@ -312,7 +406,7 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
         q.addBindValue(Q(t));
         q.addBindValue(Q(t));
         if (!q.exec()) {
-            ShowDatabaseError("The patient could not be saved.", q.lastError().text());
+            ShowDatabaseError("The patient could not be saved.", InWords(q.lastError()));
             return false;
         }
         if (!q.next()) {
@@ -327,7 +421,7 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
         q.addBindValue(Q(t));
         q.addBindValue(Q(t));
         if (!q.exec()) {
-            ShowDatabaseError("The patient could not be saved.", q.lastError().text());
+            ShowDatabaseError("The patient could not be saved.", InWords(q.lastError()));
             return false;
         }
         if (t.empty() || !q.next()) {
@@ -342,7 +436,25 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
     if (newPatientID)
         saving.strPatientID = *newPatientID;
     if (!db.transaction()) {
-        ShowDatabaseError("The patient could not be saved.", db.lastError().text());
+        ShowDatabaseError("The patient could not be saved.", InWords(db.lastError()));
+        return false;
+    }
+    bool stale = false;
+    QSqlError staleError;
+    if (!ChangedSinceLoaded(saving, rowId, stale, staleError)) {
+        db.rollback();
+        ShowDatabaseError("The patient could not be saved.", InWords(staleError));
+        return false;
+    }
+    if (stale) {
+        db.rollback();
+        refusedAsStale = true;
+        ShowMessage("This patient was changed by another program since it was shown here. Nothing was saved; the "
+                    "patient is shown again as it is stored now.");
+        PatientRecord reloaded = patient;
+        reloaded.id = rowId;
+        if (LoadPatient(reloaded))
+            patient = std::move(reloaded);
         return false;
     }
     QString examError;
@@ -355,12 +467,16 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
             ShowDatabaseError("The patient could not be saved.", examError);
         return false;
     }
+    saveError = QSqlError();
     if ((newPatientID && !RenamePatientRow(rowId, *newPatientID)) || !SavePatient(saving) || !db.commit()) {
-        const QString reason = db.lastError().text();
+        // The failing statement's reason, not the rollback's.
+        const QString reason = InWords(saveError.isValid() ? saveError : db.lastError());
         db.rollback();
         ShowDatabaseError("The patient could not be saved.", reason);
+        ForgetAddedPatient(rowId);
         return false;
     }
+    addedUnsaved.erase(rowId);
     patient.id = rowId;
     LoadPatient(patient);
     if (refreshNode) {
@@ -381,7 +497,7 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
         q.prepare("SELECT id FROM Patient WHERE sourceid = ? ORDER BY id");
         q.addBindValue(Q(sourceId));
         if (!q.exec()) {
-            ShowDatabaseError("The patient could not be found.", q.lastError().text());
+            ShowDatabaseError("The patient could not be found.", InWords(q.lastError()));
             return false;
         }
         if (q.next()) {
@@ -400,10 +516,11 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
     insert.addBindValue(Q(id));
     insert.addBindValue(opticianId);
     if (!insert.exec()) {
-        ShowDatabaseError("The patient could not be added.", insert.lastError().text());
+        ShowDatabaseError("The patient could not be added.", InWords(insert.lastError()));
         return false;
     }
     sourceId = id;
+    addedUnsaved.insert(insert.lastInsertId().toInt());
     QSqlRecord row;
     QString error;
     if (!RowById("Patient", insert.lastInsertId().toInt(), row, error))

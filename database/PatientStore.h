@@ -2,6 +2,8 @@
 
 #include "common/PatientRecord.h"
 
+#include <QSqlError>
+
 #include <cstdint>
 #include <string>
 
@@ -21,8 +23,10 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
 // strPatientID or sourceid equals its trimmed strPatientID (blanks and case ignored).
 // Nothing is saved, after a message, when there is no such row, when the record's row
 // is gone or no longer holds its number, or when one of its exams' rows now belongs to
-// another patient (a record loaded from another database file).
-// The writes are one transaction. With `refreshNode` the tree branch is replaced.
+// another patient (a record loaded from another database file). Nothing is saved either
+// when the patient's row or one of its exams' rows changed since the record was loaded
+// (see SaveRefusedAsStale). The writes are one transaction; a failure names the failing
+// statement's reason. With `refreshNode` the tree branch is replaced.
 bool DBSave(PatientRecord& patient, bool refreshNode);
 
 // DBSave of a renamed patient: in the same transaction the row's strPatientID and sourceid
@@ -38,6 +42,13 @@ bool LoadPatient(PatientRecord& patient);
 // Writes the stored members to the row with the record's id, then every exam of both
 // lists (as copies carrying the patient's id). Only DBSave calls it, inside its transaction.
 bool SavePatient(const PatientRecord& patient);
+
+// The failing statement's error of the last SavePatient or SaveExam that failed.
+QSqlError LastSaveError();
+// True when the last DBSave was refused because the patient's stored rows changed since the
+// record was loaded (another program saved, moved or swapped them): nothing was written, the
+// user was told, and the record was loaded afresh.
+bool SaveRefusedAsStale();
 
 // Writes the exam to its row, or to a new row when its id is 0, and sets its id. An exam
 // whose row has been deleted is not written again.

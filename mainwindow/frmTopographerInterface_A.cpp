@@ -722,9 +722,19 @@ void frmTopographerInterface_A::GetPatientDetails()
 bool frmTopographerInterface_A::cmdSavePxDetails_Click()
 {
     GetPatientDetails();
-    const bool saved = DBSave(CurrentPatient, true);
-    SetUpdateEnabled(false);
-    return saved;
+    if (DBSave(CurrentPatient, true)) {
+        SetUpdateEnabled(false);
+        return true;
+    }
+    if (SaveRefusedAsStale()) {
+        // Changed by another program: the page shows what is stored now.
+        ShowPatientFresh();
+        return false;
+    }
+    // Not saved (locked, read-only, disk full): the edits stay on the page for another try.
+    SetUpdateEnabled(true);
+    m_update.FieldChanged();
+    return false;
 }
 
 // ---- Exams ----
@@ -774,7 +784,8 @@ void frmTopographerInterface_A::trePatient_NodeClick()
     const QString clicked = PatientTree::NodeKey(trePatient->SelectedNode());
     switch (AskAboutChangedDetails(m_update, false)) {
     case ChangedDetailsChoice::Keep:
-        cmdSavePxDetails_Click();
+        if (!cmdSavePxDetails_Click())
+            return; // not saved: the edits stay on the page, nothing else is loaded
         if (!clicked.isEmpty())
             trePatient->SelectNode(clicked);
         break;

@@ -175,3 +175,27 @@ TEST_F(TreeTest, TheTreeShowsWholeTextsWithAHorizontalScrollBarWhenTheyAreWider)
     EXPECT_TRUE(start.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-tree-whole-texts.png")));
     EXPECT_TRUE(scrolled.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-tree-scrolled-right.png")));
 }
+
+TEST_F(WindowTest, AFailedUpdateKeepsTheEditsAndUpdateOnForAnotherTry)
+{
+    Start();
+    CurrentPatient = AddPatient("Anna", "Berg");
+    window.show();
+    window.ShowPatient();
+    window.txtPxLastName->setText("Edited");
+    QSqlQuery(DBConnection()).exec("PRAGMA query_only = 1"); // the file cannot be written now
+    ui.messages.clear();
+    window.cmdSavePxDetails->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("read-only"), std::string::npos) << ui.messages[0].text;
+    EXPECT_TRUE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.txtPxLastName->text(), "Edited");
+    // The next try, once the file can be written, stores the same edits.
+    QSqlQuery(DBConnection()).exec("PRAGMA query_only = 0");
+    window.cmdSavePxDetails->click();
+    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    PatientRecord stored;
+    stored.id = CurrentPatient.id;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.LastName, "Edited");
+}

@@ -2,6 +2,7 @@
 
 #include "common/UiServices.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -55,7 +56,11 @@ public:
     }
     std::string ChooseFolder(const std::string&, const std::string&) override { return nextPath(); }
     void Beep() override { ++beeps; }
-    void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+    void SetBusy(bool busy) override
+    {
+        busyDepth += busy ? 1 : -1;
+        maxBusyDepth = std::max(maxBusyDepth, busyDepth);
+    }
 
     std::vector<Message> messages;
     std::deque<MsgAnswer> answers;
@@ -63,6 +68,7 @@ public:
     std::vector<std::string> choosers; // "save" or "new" per save chooser shown
     int beeps = 0;
     int busyDepth = 0;
+    int maxBusyDepth = 0; // the deepest the busy pointer was nested
 
 private:
     std::string nextPath()
