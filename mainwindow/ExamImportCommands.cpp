@@ -3,51 +3,35 @@
 #include "catalogue/ProgramFolder.h"
 #include "common/UiServices.h"
 
-std::string ExamImportCommands::Choose(const std::string& title, const std::string& filter)
+void ExamImportCommands::ImportChosen(const std::string& title, const std::string& filter,
+                                      const std::function<void(std::string&)>& importer)
 {
-    return Ui().ChooseOpenFile(title, ProgramFolder().toStdString(), filter);
-}
-
-void ExamImportCommands::Refill()
-{
+    std::string path = Ui().ChooseOpenFile(title, ProgramFolder().toStdString(), filter);
+    if (path.empty() || !importer)
+        return;
+    importer(path);
     if (m_refillPatientPage)
         m_refillPatientPage();
 }
 
 void ExamImportCommands::OpenMedmontExam()
 {
-    std::string path = Choose("Open Medmont Exam", "Medmont Export Files (*.mxf);;All Files (*)");
-    if (path.empty() || !m_importers.medmont)
-        return;
-    m_importers.medmont(path);
-    Refill();
+    ImportChosen("Open Medmont Exam", "Medmont Export Files (*.mxf);;All Files (*)", m_importers.medmont);
 }
 
 void ExamImportCommands::OpenKeratronExam()
 {
-    const std::string path = Choose("Open Keratron Exam", "Keratron Exam File (*.XLB);;All Files (*)");
-    if (path.empty() || !m_importers.keratron)
-        return;
-    m_importers.keratron(path);
-    Refill();
+    ImportChosen("Open Keratron Exam", "Keratron Exam File (*.XLB);;All Files (*)", m_importers.keratron);
 }
 
 void ExamImportCommands::ImportZeissExam()
 {
-    const std::string path = Choose("Open Zeiss Exam", "Zeiss Exam File (*.CSV);;All Files (*)");
-    if (path.empty() || !m_importers.zeiss)
-        return;
-    m_importers.zeiss(path);
-    Refill();
+    ImportChosen("Open Zeiss Exam", "Zeiss Exam File (*.CSV);;All Files (*)", m_importers.zeiss);
 }
 
 void ExamImportCommands::ImportTopConExam()
 {
-    const std::string path = Choose("Open TopCon Exam", "TopCon Export File (*.DAT);;All Files (*)");
-    if (path.empty() || !m_importers.topCon)
-        return;
-    m_importers.topCon(path);
-    Refill();
+    ImportChosen("Open TopCon Exam", "TopCon Export File (*.DAT);;All Files (*)", m_importers.topCon);
 }
 
 void ExamImportCommands::ImportOculusExam(int variant)

@@ -26,9 +26,9 @@ public:
     const ExamImporters& Importers() const { return m_importers; }
 
 private:
-    // The chosen file, or empty when the user cancelled.
-    static std::string Choose(const std::string& title, const std::string& filter);
-    void Refill();
+    // Asks for the file, imports it and refills the patient page; nothing when cancelled.
+    void ImportChosen(const std::string& title, const std::string& filter,
+                      const std::function<void(std::string&)>& importer);
 
     ExamImporters m_importers;
     std::function<void()> m_refillPatientPage;

@@ -7,7 +7,12 @@
 #include "mainwindow/frmNewKeratronMapSummary.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 #include "database/PatientTree.h"
+#include "import/OculusImport.h"
+#include "mainwindow/ExamImportCommands.h"
 #include "topography/Analyser.h"
+
+#include <QSettings>
+#include <filesystem>
 
 #include <QDialog>
 #include <QLabel>
@@ -238,4 +243,59 @@ TEST(KeratronSummary, ShowsWhatTheImportReceived)
     const QImage shot = f.grab().toImage();
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/keratron-map-summary.png")));
+}
+
+TEST_F(ProgramImports, RingExportMenuCommands)
+{
+    Start();
+    const std::string root = Root().toStdString();
+    WriteZeissExport(root + "/zeiss.csv", KnownCornea{});
+    WriteTopConExport(root + "/topcon.dat", KnownCornea{});
+    ui.paths = {""};
+    window.mnuImportZeiss->trigger();
+    window.mnuImportTopCon->trigger();
+    EXPECT_EQ(CurrentPatient.id, 0);
+    ui.paths = {root + "/zeiss.csv"};
+    window.mnuImportZeiss->trigger();
+    EXPECT_EQ(CurrentPatient.LastName, "Meitner");
+    EXPECT_EQ(window.txtPxLastName->text(), "Meitner");
+    ui.paths = {root + "/topcon.dat"};
+    window.mnuImportTopCon->trigger();
+    EXPECT_EQ(CurrentPatient.LastName, "Franklin");
+    EXPECT_EQ(window.txtPxLastName->text(), "Franklin");
+}
+
+TEST_F(ProgramImports, OculusCommandsLookInTheirInstrumentsFolder)
+{
+    Start();
+    const std::string drive = Root().toStdString() + "/drive_c";
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CORVIA"), QStringLiteral("Mendra_Z140411QE"));
+    s.setValue("Topographers/DriveRoot", QString::fromStdString(drive));
+    s.sync();
+    std::filesystem::create_directories(drive + "/easygrph");
+    WriteOculusExport(drive + "/easygrph", KnownCornea{});
+    window.mnuImportOculusKeratograph->trigger(); // C:\TOPO holds nothing
+    EXPECT_EQ(CurrentPatient.id, 0);
+    EXPECT_EQ(ui.busyDepth, 0);
+    window.mnuImportOculusEasygraph->trigger();
+    EXPECT_EQ(OculusVariant, 2);
+    EXPECT_EQ(CurrentPatient.LastName, "Curie");
+    EXPECT_EQ(window.CurrentRightExamNo, 1);
+    EXPECT_EQ(ui.busyDepth, 0);
+    s.remove("Topographers/DriveRoot");
+}
+
+TEST(ExamImportCommandsTest, OculusRunsUnderTheBusyPointer)
+{
+    FakeUi ui;
+    std::vector<int> seen;
+    ExamImporters importers;
+    importers.oculus = [&](int variant) { seen.push_back(ui.busyDepth * 10 + variant); };
+    int refills = 0;
+    ExamImportCommands commands(importers, [&] { ++refills; });
+    commands.ImportOculusExam(2);
+    commands.ImportOculusExam(1);
+    EXPECT_EQ(seen, (std::vector<int>{12, 11}));
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_EQ(refills, 0);
 }

@@ -5,6 +5,9 @@
 //                                                           a Medmont export with its patient
 //   make_topography_fixtures keratron-drop FOLDER [R0 P R0STEEP AXIS]
 //                                                           one exam as the Keratron leaves it
+//   make_topography_fixtures oculus-export FOLDER [R0 P R0STEEP AXIS]
+//   make_topography_fixtures zeiss-export PATH [R0 P R0STEEP AXIS]
+//   make_topography_fixtures topcon-export PATH [R0 P R0STEEP AXIS]
 #include "SyntheticTopography.h"
 
 #include <cstdio>
@@ -33,7 +36,7 @@ KnownCornea CorneaFrom(int argc, char** argv, int first)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s medmont|oculus|medmont-export|keratron-drop PATH ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s medmont|oculus|medmont-export|keratron-drop|oculus-export|zeiss-export|topcon-export PATH ...\n", argv[0]);
         return 2;
     }
     const std::string kind = argv[1];
@@ -52,6 +55,12 @@ int main(int argc, char** argv)
             WriteMedmontExport(argv[2], CorneaFrom(argc, argv, 7), o);
         } else if (kind == "keratron-drop") {
             WriteKeratronExam(argv[2], CorneaFrom(argc, argv, 3), KeratronPatient{});
+        } else if (kind == "oculus-export") {
+            WriteOculusExport(argv[2], CorneaFrom(argc, argv, 3));
+        } else if (kind == "zeiss-export") {
+            WriteZeissExport(argv[2], CorneaFrom(argc, argv, 3));
+        } else if (kind == "topcon-export") {
+            WriteTopConExport(argv[2], CorneaFrom(argc, argv, 3));
         } else {
             return 2;
         }
