@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -56,6 +57,34 @@ int32_t FieldId(const QSqlRecord& row, const char* name)
 // A date column as date-time text; empty when Null or no date.
 QString DateTimeText(const QVariant& value)
 {
+    // The stored form "yyyy-mm-dd hh:mm:ss" is read and written here directly: a large
+    // tree turns tens of thousands of them into text. Any other form goes the general way.
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString s = value.toString();
+        if (s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+            constexpr int at[6] = {0, 5, 8, 11, 14, 17};
+            constexpr int digits[6] = {4, 2, 2, 2, 2, 2};
+            int n[6] = {};
+            bool ok = true;
+            for (int i = 0; i < 6 && ok; ++i) {
+                for (int k = 0; k < digits[i] && ok; ++k) {
+                    const char16_t c = s[at[i] + k].unicode();
+                    ok = c >= u'0' && c <= u'9';
+                    n[i] = n[i] * 10 + (c - u'0');
+                }
+            }
+            Date d;
+            if (ok && n[0] >= 1000 && Date::Make(n[0], n[1], n[2], n[3], n[4], n[5], d)) {
+                char text[80];
+                if (d.IsMidnight())
+                    std::snprintf(text, sizeof text, "%02d/%02d/%04d", n[2], n[1], n[0]);
+                else
+                    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", n[2], n[1], n[0], n[3], n[4],
+                                  n[5]);
+                return QString::fromLatin1(text);
+            }
+        }
+    }
     Date d;
     return DateFromStored(value, d) ? Q(DateText(d)) : QString();
 }

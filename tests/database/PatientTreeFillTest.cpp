@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTreeWidgetItemIterator>
 
@@ -131,6 +132,30 @@ TEST_F(TreeFillTest, ImagesSetAfterTheFillReachEveryNodeOfThatImage)
     EXPECT_EQ(exam->icon(0).pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
     const QTreeWidgetItem* patient = patientTree->FindNode(QString::fromStdString(PatientNodeKey(p)));
     EXPECT_EQ(patient->icon(0).pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::green));
+}
+
+TEST_F(TreeFillTest, StoredDatesReadTheSameOnEveryPath)
+{
+    struct Case
+    {
+        QVariant stored;
+        const char* text;
+    };
+    const Case cases[] = {{QString("2024-03-01 10:05:09"), "01/03/2024 10:05:09"},
+                          {QString("2024-03-01 00:00:00"), "01/03/2024"},
+                          {QString(" 2024-03-01 10:05:09 "), "01/03/2024 10:05:09"},
+                          {QString("2024-03-01T10:05:09"), "01/03/2024 10:05:09"},
+                          {QString("2024-02-30 10:00:00"), ""},
+                          {QString("2024-03-01 1a:00:00"), ""},
+                          {QString("2024-03-01"), "01/03/2024"},
+                          {45352.5, "01/03/2024 12:00:00"},
+                          {Null(), ""}};
+    for (const Case& c : cases) {
+        QSqlRecord row;
+        row.append(QSqlField("date", c.stored.metaType()));
+        row.setValue("date", c.stored);
+        EXPECT_EQ(ExamNodeText(row).toStdString(), c.text) << c.stored.toString().toStdString();
+    }
 }
 
 } // namespace
