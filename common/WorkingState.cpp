@@ -1,5 +1,6 @@
 #include "common/WorkingState.h"
 
+#include "common/FittingLenses.h"
 #include "common/FrontToric.h"
 
 LensRecord CurrentLens;
@@ -30,4 +31,5 @@ void ResetWorkingState()
     EditorReturnPending = false;
     ExamListPosition = 0;
     FrontToric = FrontToricRecord{};
+    FittingLenses = OneBasedArray<LensRecord, 7>{};
 }

@@ -29,3 +29,21 @@ SimKTexts MakeSimKTexts(const ExamRecord& exam, const FinalSimKRecord& simK);
 
 // Spectacle and ocular powers as the windows show them: " +#0.00 ; -#0.00 ; #0 ".
 std::string PowerText(double dioptres);
+
+// The exam eye's spectacle prescription and reading addition from the patient (a sphere
+// below 0.001 D in magnitude held as 0.001, so plano shows through the plus section) and
+// its ocular prescription worked out from them.
+struct EyePrescription
+{
+    double RxSph = 0, RxCyl = 0, RxAxis = 0, RxBVD = 0, ReadingAdd = 0;
+    double OcSph = 0, OcCyl = 0, OcAxis = 0;
+};
+EyePrescription EyePrescriptionOf(const PatientRecord& patient, bool leftEye);
+
+// What the fitting windows show of the patient, the eye and its prescriptions.
+struct PrescriptionTexts
+{
+    std::string PxName, Exam, RxSph, RxCyl, RxAxis, BVD, OcSph, OcCyl, OcAxis;
+};
+PrescriptionTexts MakePrescriptionTexts(const PatientRecord& patient, const ExamRecord& exam,
+                                        const EyePrescription& rx);

@@ -1,6 +1,11 @@
 #include "mainwindow/ProgramWindows.h"
 
 #include "editors/ShowLensEditor.h"
+#include "fitting/frmAEL1.h"
+#include "fitting/frmCalculators.h"
+#include "fitting/frmFitNewLens.h"
+#include "fitting/frmFitSoftLens.h"
+#include "fitting/frmSoftToricS5_A.h"
 #include "mainwindow/frmEditPxManualData.h"
 #include "mainwindow/frmNewPxManualData.h"
 #include "exchange/frmEmailSelectData.h"
@@ -25,7 +30,7 @@ void ProgramWindows::EditPatient()
 
 void ProgramWindows::FitSoftLens()
 {
-    WindowLauncher::FitSoftLens();
+    frmFitSoftLens::Open(QApplication::activeWindow());
 }
 
 void ProgramWindows::AddRigidMaterial()
@@ -60,17 +65,20 @@ void ProgramWindows::EccentricitySettings()
 
 void ProgramWindows::SoftToricMislocation()
 {
-    WindowLauncher::SoftToricMislocation();
+    frmSoftToricS5_A window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::AxialEdgeLift()
 {
-    WindowLauncher::AxialEdgeLift();
+    frmAEL1 window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::Calculators()
 {
-    WindowLauncher::Calculators();
+    frmCalculators window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::User()
@@ -90,7 +98,8 @@ bool ProgramWindows::EditLens(int designCode)
 
 void ProgramWindows::FitNewLens()
 {
-    WindowLauncher::FitNewLens();
+    frmFitNewLens window(QApplication::activeWindow());
+    window.exec();
 }
 
 void ProgramWindows::PrintSelect()

@@ -1,0 +1,3 @@
+#include "common/FittingLenses.h"
+
+OneBasedArray<LensRecord, 7> FittingLenses;
