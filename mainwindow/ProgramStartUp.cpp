@@ -9,6 +9,7 @@
 #include "database/PatientTree.h"
 #include "engine/NimbraDesign.h"
 #include "engine/VeloraTables.h"
+#include "mainwindow/PatientPage.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 
 #include <QAction>
@@ -158,6 +159,6 @@ void ProgramStartUp::ClearFitReturnPending()
 
 void ProgramStartUp::DisablePatientEditControls()
 {
-    w.SetUpdateEnabled(false);
+    w.picPatient->SetUpdateEnabled(false);
     w.SetEditPatientEnabled(false);
 }

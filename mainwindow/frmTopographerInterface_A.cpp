@@ -13,27 +13,24 @@
 #include "engine/ReferenceLenses.h"
 #include "mainwindow/CurrentFileRules.h"
 #include "mainwindow/ExamPage.h"
+#include "mainwindow/PatientPage.h"
 #include "mainwindow/ProgramStartUp.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/WindowLauncher.h"
-#include "spinex1/Spinex1.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -56,19 +53,6 @@ std::function<void()>& ProgramEndHook()
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-QDate ToQDate(const Date& d)
-{
-    return QDate(d.year, d.month, d.day);
-}
-
-Date FromQDate(const QDate& q)
-{
-    Date d;
-    if (!Date::Make(q.year(), q.month(), q.day(), 0, 0, 0, d))
-        return Date::NotGiven();
-    return d;
 }
 
 // A picture label that reports clicks, as the window's picture boxes do.
@@ -101,75 +85,12 @@ QIcon TreeImage(const QColor& colour)
     return QIcon(pm);
 }
 
-// The stored settings of each kind of numeric field on the patient page.
-enum class SpinKind { Power, Axis, VertexDistance, ReadingAdd, CornealDiameter, OcularPower, OcularAxis };
-
-QVariantMap SpinSettings(SpinKind kind)
-{
-    QVariantMap bag;
-    bag.insert("FontName", QStringLiteral("Liberation Sans"));
-    bag.insert("FontSize", 9.0);
-    auto set = [&bag](double value, int decimals, bool isSigned, bool arrows, bool enabled) {
-        bag.insert("Value", value);
-        bag.insert("DecimalPlaces", decimals);
-        bag.insert("Signed", isSigned);
-        bag.insert("SpinVisible", arrows);
-        bag.insert("Enabled", enabled);
-    };
-    auto limits = [&bag](double low, double high, double step) {
-        bag.insert("Min", low);
-        bag.insert("Max", high);
-        bag.insert("Increment", step);
-    };
-    switch (kind) {
-    case SpinKind::Power: set(0, 2, true, false, true); break;
-    case SpinKind::Axis: set(180, 1, false, false, true); break;
-    case SpinKind::VertexDistance:
-        set(10, 1, false, true, true);
-        limits(0, 20, 1);
-        break;
-    case SpinKind::ReadingAdd:
-        set(0, 2, true, true, true);
-        limits(0, 4, 0.25);
-        break;
-    case SpinKind::CornealDiameter:
-        set(11.8, 2, false, true, true);
-        limits(0, 16, 0.1);
-        break;
-    case SpinKind::OcularPower: set(0, 2, true, false, false); break;
-    case SpinKind::OcularAxis: set(180, 1, false, false, false); break;
-    }
-    return bag;
-}
-
-Spinex1* MakeSpin(QWidget* parent, const char* name, SpinKind kind)
-{
-    auto* s = new Spinex1(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->CreateSettings();
-    s->ReadSettings(SpinSettings(kind));
-    s->setMinimumWidth(70);
-    s->setFixedHeight(22);
-    return s;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullptr)
 {
     auto* l = new QLabel(text, parent);
     if (name)
         l->setObjectName(QString::fromLatin1(name));
     return l;
-}
-
-// One eye's row of a prescription grid: the eye's label, then sphere, cylinder and axis
-// under the "Sphere", "Cyl" and "Axis" heads.
-void AddRxRow(QGridLayout* grid, QWidget* parent, int row, const QString& eye, QWidget* sph, QWidget* cyl,
-              QWidget* axis)
-{
-    grid->addWidget(MakeLabel(parent, eye), row, 1);
-    grid->addWidget(sph, row, 2);
-    grid->addWidget(cyl, row, 3);
-    grid->addWidget(axis, row, 4);
 }
 
 QAction* MakeAction(QMenu* menu, const QString& text, const char* name, const QKeySequence& key = {},
@@ -205,7 +126,11 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
     BuildTreeAndFrame(client);
     BuildTopBar(client);
     BuildTitlePage(client);
-    BuildPatientPage(client);
+    picPatient = new PatientPage(client);
+    picPatient->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+    picPatient->setPalette(m_panelPalette);
+    picPatient->hide();
+    WirePatientPage();
     picExam = new ExamPage(client);
     picExam->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
     picExam->setPalette(m_panelPalette);
@@ -424,115 +349,6 @@ void frmTopographerInterface_A::BuildTitlePage(QWidget* client)
     picTitle->setPalette(white);
 }
 
-void frmTopographerInterface_A::BuildPatientPage(QWidget* client)
-{
-    picPatient = new QWidget(client);
-    picPatient->setObjectName(QStringLiteral("picPatient"));
-    picPatient->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
-    picPatient->setAutoFillBackground(true);
-    picPatient->setPalette(m_panelPalette);
-    picPatient->hide();
-    QWidget* p = picPatient;
-
-    auto* grid = new QGridLayout(p);
-    grid->setVerticalSpacing(3);
-    int row = 0;
-
-    txtPxName = new QLineEdit(p);
-    txtPxName->setObjectName(QStringLiteral("txtPxName"));
-    txtPxLastName = new QLineEdit(p);
-    txtPxLastName->setObjectName(QStringLiteral("txtPxLastName"));
-    dtpDOB = new QDateEdit(p);
-    dtpDOB->setObjectName(QStringLiteral("dtpDOB"));
-    dtpDOB->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpDOB->setMinimumDate(QDate(1900, 1, 1));
-    dtpDOB->setCalendarPopup(true);
-    grid->addWidget(MakeLabel(p, QStringLiteral("First name .....................")), row, 0, 1, 2);
-    grid->addWidget(txtPxName, row++, 2, 1, 2);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Last name .....................")), row, 0, 1, 2);
-    grid->addWidget(txtPxLastName, row++, 2, 1, 2);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Date of birth .....")), row, 0, 1, 2);
-    grid->addWidget(dtpDOB, row++, 2, 1, 2);
-
-    grid->addWidget(MakeLabel(p, QStringLiteral("Spectacle Rx / Refraction:")), row++, 0, 1, 3);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Sphere")), row, 2);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Cyl")), row, 3);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Axis")), row++, 4);
-    spxSphRt = MakeSpin(p, "spxSphRt", SpinKind::Power);
-    spxCylRt = MakeSpin(p, "spxCylRt", SpinKind::Power);
-    spxAxisRt = MakeSpin(p, "spxAxisRt", SpinKind::Axis);
-    spxSphLt = MakeSpin(p, "spxSphLt", SpinKind::Power);
-    spxCylLt = MakeSpin(p, "spxCylLt", SpinKind::Power);
-    spxAxisLt = MakeSpin(p, "spxAxisLt", SpinKind::Axis);
-    AddRxRow(grid, p, row++, QStringLiteral("Right"), spxSphRt, spxCylRt, spxAxisRt);
-    AddRxRow(grid, p, row++, QStringLiteral("Left"), spxSphLt, spxCylLt, spxAxisLt);
-
-    grid->addWidget(MakeLabel(p, QStringLiteral("Right")), row, 2);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Left")), row++, 3);
-    spxBVDRt = MakeSpin(p, "spxBVDRt", SpinKind::VertexDistance);
-    spxBVDLt = MakeSpin(p, "spxBVDLt", SpinKind::VertexDistance);
-    spxReadingAddRt = MakeSpin(p, "spxReadingAddRt", SpinKind::ReadingAdd);
-    spxReadingAddLt = MakeSpin(p, "spxReadingAddLt", SpinKind::ReadingAdd);
-    spxHVIDRt = MakeSpin(p, "spxHVIDRt", SpinKind::CornealDiameter);
-    spxHVIDLt = MakeSpin(p, "spxHVIDLt", SpinKind::CornealDiameter);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Back vertex distance (mm):")), row, 0, 1, 2);
-    grid->addWidget(spxBVDRt, row, 2);
-    grid->addWidget(spxBVDLt, row++, 3);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Reading add:")), row, 0, 1, 2);
-    grid->addWidget(spxReadingAddRt, row, 2);
-    grid->addWidget(spxReadingAddLt, row++, 3);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Corneal diameter (mm):")), row, 0, 1, 2);
-    grid->addWidget(spxHVIDRt, row, 2);
-    grid->addWidget(spxHVIDLt, row++, 3);
-
-    cmdCalcOcularRx = new QPushButton(QStringLiteral("="), p);
-    cmdCalcOcularRx->setObjectName(QStringLiteral("cmdCalcOcularRx"));
-    cmdCalcOcularRx->setFixedWidth(32);
-    grid->addWidget(MakeLabel(p, QStringLiteral("Ocular Rx (0 mm):")), row, 0, 1, 2);
-    grid->addWidget(cmdCalcOcularRx, row++, 2, Qt::AlignLeft);
-    spxOcularSphRt = MakeSpin(p, "spxOcularSphRt", SpinKind::OcularPower);
-    spxOcularCylRt = MakeSpin(p, "spxOcularCylRt", SpinKind::OcularPower);
-    spxOcularAxisRt = MakeSpin(p, "spxOcularAxisRt", SpinKind::OcularAxis);
-    spxOcularSphLt = MakeSpin(p, "spxOcularSphLt", SpinKind::OcularPower);
-    spxOcularCylLt = MakeSpin(p, "spxOcularCylLt", SpinKind::OcularPower);
-    spxOcularAxisLt = MakeSpin(p, "spxOcularAxisLt", SpinKind::OcularAxis);
-    AddRxRow(grid, p, row++, QStringLiteral("Right"), spxOcularSphRt, spxOcularCylRt, spxOcularAxisRt);
-    AddRxRow(grid, p, row++, QStringLiteral("Left"), spxOcularSphLt, spxOcularCylLt, spxOcularAxisLt);
-
-    grid->addWidget(MakeLabel(p, QStringLiteral("Notes / comments:")), row++, 0, 1, 3);
-    rtbComments = new QTextEdit(p);
-    rtbComments->setObjectName(QStringLiteral("rtbComments"));
-    rtbComments->setAcceptRichText(false);
-    rtbComments->setFixedHeight(80);
-    grid->addWidget(rtbComments, row++, 0, 1, 5);
-
-    cmdSavePxDetails = new QPushButton(QStringLiteral("&Update"), p);
-    cmdSavePxDetails->setObjectName(QStringLiteral("cmdSavePxDetails"));
-    cmdSavePxDetails->setEnabled(false);
-    lblVersionNumber = MakeLabel(p, QString(), "lblVersionNumber");
-    // Top right, where the whole page's Update is always in view.
-    grid->addWidget(cmdSavePxDetails, 0, 4, 1, 2, Qt::AlignRight);
-    grid->addWidget(lblVersionNumber, 1, 4, 1, 2, Qt::AlignRight);
-    grid->setColumnStretch(5, 1);
-    grid->setRowStretch(row, 1);
-
-    connect(cmdCalcOcularRx, &QPushButton::clicked, this, [this] { ShowOcularRx(true, true); });
-    connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });
-
-    // Change handlers: each enables "&Update" unless the page is being filled.
-    auto changed = [this] { PatientFieldChanged(); };
-    connect(txtPxName, &QLineEdit::textChanged, this, changed);
-    connect(txtPxLastName, &QLineEdit::textChanged, this, changed);
-    connect(dtpDOB, &QDateEdit::dateChanged, this, changed);
-    connect(rtbComments, &QTextEdit::textChanged, this, changed);
-    for (Spinex1* s : {spxSphRt, spxCylRt, spxAxisRt, spxReadingAddRt}) {
-        connect(s, &Spinex1::Change, this, changed);
-        connect(s, &Spinex1::Spin, this, changed);
-    }
-    for (Spinex1* s : {spxBVDRt, spxHVIDRt, spxSphLt, spxCylLt, spxAxisLt, spxBVDLt, spxReadingAddLt, spxHVIDLt})
-        connect(s, &Spinex1::Change, this, changed);
-}
-
 void frmTopographerInterface_A::PreparePages()
 {
     const QPixmap logo(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG")));
@@ -551,29 +367,28 @@ void frmTopographerInterface_A::PreparePages()
 
 void frmTopographerInterface_A::ShowOnlyPage(QWidget* page)
 {
-    for (QWidget* w : {static_cast<QWidget*>(picTitle), picPatient, static_cast<QWidget*>(picExam)})
+    QWidget* const pages[] = {picTitle, picPatient, picExam};
+    for (QWidget* w : pages)
         w->setVisible(w == page);
 }
 
 void frmTopographerInterface_A::ShowTitlePage()
 {
     // The page's fields are emptied too: nothing of a patient stays behind to be stored.
-    m_update.SetFilling(true);
-    ShowPatientControls(PatientRecord{});
-    m_update.SetFilling(false);
+    picPatient->FillFrom(PatientRecord{});
     lblVersionNumber->clear();
     ShowOnlyPage(picTitle);
     m_shown = ShownPage::Title;
     lblTopBar->clear();
     m_currentFileKind.clear();
     ShowCurrentFile();
-    SetUpdateEnabled(false);
+    picPatient->SetUpdateEnabled(false);
     SetEditPatientEnabled(false);
 }
 
 void frmTopographerInterface_A::ShowPatientKeepingEdits()
 {
-    if (!m_update.Enabled()) {
+    if (!picPatient->UpdateRule().Enabled()) {
         ShowPatient();
         return;
     }
@@ -625,23 +440,10 @@ void frmTopographerInterface_A::RefreshShownRecords()
 
 // ---- Patient page ----
 
-void frmTopographerInterface_A::SetUpdateEnabled(bool on)
-{
-    if (!on)
-        m_update.Disable();
-    cmdSavePxDetails->setEnabled(on);
-}
-
 void frmTopographerInterface_A::SetEditPatientEnabled(bool on)
 {
     mnuEditPatientDetails->setEnabled(on);
     cmdEditPx->setEnabled(on);
-}
-
-void frmTopographerInterface_A::PatientFieldChanged()
-{
-    m_update.FieldChanged();
-    cmdSavePxDetails->setEnabled(m_update.Enabled());
 }
 
 void frmTopographerInterface_A::ShowPatient()
@@ -650,9 +452,7 @@ void frmTopographerInterface_A::ShowPatient()
     m_shown = ShownPage::Patient;
     lblTopBar->setText(Q(TopBarText(1)));
     lblTopBar->setVisible(true);
-    m_update.SetFilling(true);
-    ShowPatientControls(CurrentPatient);
-    m_update.SetFilling(false);
+    picPatient->FillFrom(CurrentPatient);
 }
 
 void frmTopographerInterface_A::ShowPatientFresh()
@@ -662,68 +462,57 @@ void frmTopographerInterface_A::ShowPatientFresh()
     ShowPatient();
 }
 
+void frmTopographerInterface_A::WirePatientPage()
+{
+    // The window's names for the page's fields.
+    txtPxName = picPatient->txtPxName;
+    txtPxLastName = picPatient->txtPxLastName;
+    dtpDOB = picPatient->dtpDOB;
+    spxSphRt = picPatient->spxSphRt;
+    spxCylRt = picPatient->spxCylRt;
+    spxAxisRt = picPatient->spxAxisRt;
+    spxSphLt = picPatient->spxSphLt;
+    spxCylLt = picPatient->spxCylLt;
+    spxAxisLt = picPatient->spxAxisLt;
+    spxBVDRt = picPatient->spxBVDRt;
+    spxBVDLt = picPatient->spxBVDLt;
+    spxReadingAddRt = picPatient->spxReadingAddRt;
+    spxReadingAddLt = picPatient->spxReadingAddLt;
+    spxHVIDRt = picPatient->spxHVIDRt;
+    spxHVIDLt = picPatient->spxHVIDLt;
+    spxOcularSphRt = picPatient->spxOcularSphRt;
+    spxOcularCylRt = picPatient->spxOcularCylRt;
+    spxOcularAxisRt = picPatient->spxOcularAxisRt;
+    spxOcularSphLt = picPatient->spxOcularSphLt;
+    spxOcularCylLt = picPatient->spxOcularCylLt;
+    spxOcularAxisLt = picPatient->spxOcularAxisLt;
+    rtbComments = picPatient->rtbComments;
+    cmdCalcOcularRx = picPatient->cmdCalcOcularRx;
+    cmdSavePxDetails = picPatient->cmdSavePxDetails;
+    lblVersionNumber = picPatient->lblVersionNumber;
+    connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });
+}
+
 void frmTopographerInterface_A::ShowPatientControls(const PatientRecord& patient)
 {
-    const PatientPageFields f = PageFieldsFromPatient(patient);
-    txtPxName->setText(Q(f.FirstName));
-    txtPxLastName->setText(Q(f.LastName));
-    dtpDOB->setDate(ToQDate(f.DOB));
-    spxSphLt->SetValue(f.Left.Sph);
-    spxCylLt->SetValue(f.Left.Cyl);
-    spxAxisLt->SetValue(f.Left.Axis);
-    spxBVDLt->SetValue(f.Left.BVD);
-    spxReadingAddLt->SetValue(f.Left.ReadingAdd);
-    spxHVIDLt->SetValue(f.Left.HVID);
-    spxSphRt->SetValue(f.Right.Sph);
-    spxCylRt->SetValue(f.Right.Cyl);
-    spxAxisRt->SetValue(f.Right.Axis);
-    spxBVDRt->SetValue(f.Right.BVD);
-    spxReadingAddRt->SetValue(f.Right.ReadingAdd);
-    spxHVIDRt->SetValue(f.Right.HVID);
-    ShowOcularRx(true, true);
-    rtbComments->setPlainText(Q(f.Notes));
-    SetUpdateEnabled(false);
+    picPatient->ShowPatientControls(patient);
 }
 
-PatientPageFields frmTopographerInterface_A::ReadPageFields() const
+const UpdateButtonRule& frmTopographerInterface_A::UpdateRule() const
 {
-    PatientPageFields f;
-    f.FirstName = txtPxName->text().toStdString();
-    f.LastName = txtPxLastName->text().toStdString();
-    f.DOB = FromQDate(dtpDOB->date());
-    f.Right = {spxSphRt->Value(), spxCylRt->Value(),       spxAxisRt->Value(),
-               spxBVDRt->Value(), spxReadingAddRt->Value(), spxHVIDRt->Value()};
-    f.Left = {spxSphLt->Value(), spxCylLt->Value(),       spxAxisLt->Value(),
-              spxBVDLt->Value(), spxReadingAddLt->Value(), spxHVIDLt->Value()};
-    f.Notes = rtbComments->toPlainText().toStdString();
-    return f;
-}
-
-void frmTopographerInterface_A::ShowOcularRx(bool right, bool left)
-{
-    const PatientPageFields f = ReadPageFields();
-    auto show = [](const EyeRxFields& eye, Spinex1* sph, Spinex1* cyl, Spinex1* axis) {
-        const OcularEyeRx rx = OcularRxOfFields(eye);
-        sph->SetValue(rx.Sph);
-        cyl->SetValue(rx.Cyl);
-        axis->SetValue(rx.Axis);
-    };
-    if (right)
-        show(f.Right, spxOcularSphRt, spxOcularCylRt, spxOcularAxisRt);
-    if (left)
-        show(f.Left, spxOcularSphLt, spxOcularCylLt, spxOcularAxisLt);
+    return picPatient->UpdateRule();
 }
 
 void frmTopographerInterface_A::GetPatientDetails()
 {
-    StorePageFields(ReadPageFields(), CurrentPatient);
+    StorePageFields(picPatient->ReadPageFields(), CurrentPatient);
 }
 
 bool frmTopographerInterface_A::cmdSavePxDetails_Click()
 {
     GetPatientDetails();
     if (DBSave(CurrentPatient, true)) {
-        SetUpdateEnabled(false);
+        picPatient->SetUpdateEnabled(false);
         return true;
     }
     if (SaveRefusedAsStale()) {
@@ -732,8 +521,7 @@ bool frmTopographerInterface_A::cmdSavePxDetails_Click()
         return false;
     }
     // Not saved (locked, read-only, disk full): the edits stay on the page for another try.
-    SetUpdateEnabled(true);
-    m_update.FieldChanged();
+    picPatient->KeepUpdateEnabled();
     return false;
 }
 
@@ -782,7 +570,7 @@ void frmTopographerInterface_A::trePatient_NodeClick()
     // Saving rebuilds the saved patient's branch and selects it; the node the user clicked
     // stays the one shown.
     const QString clicked = PatientTree::NodeKey(trePatient->SelectedNode());
-    switch (AskAboutChangedDetails(m_update, false)) {
+    switch (AskAboutChangedDetails(picPatient->UpdateRule(), false)) {
     case ChangedDetailsChoice::Keep:
         if (!cmdSavePxDetails_Click())
             return; // not saved: the edits stay on the page, nothing else is loaded
@@ -793,7 +581,7 @@ void frmTopographerInterface_A::trePatient_NodeClick()
     case ChangedDetailsChoice::Stay:
         // Dropped: an exam or lens click does not refill the page, and a later Yes must not
         // store these fields into the patient loaded below.
-        SetUpdateEnabled(false);
+        picPatient->SetUpdateEnabled(false);
         break;
     case ChangedDetailsChoice::Unchanged: break;
     }
@@ -874,9 +662,9 @@ void frmTopographerInterface_A::RefillPatientTree()
 
 bool frmTopographerInterface_A::SettlePendingEdits()
 {
-    switch (AskAboutChangedDetails(m_update, true)) {
+    switch (AskAboutChangedDetails(picPatient->UpdateRule(), true)) {
     case ChangedDetailsChoice::Keep: return cmdSavePxDetails_Click();
-    case ChangedDetailsChoice::Drop: SetUpdateEnabled(false); return true;
+    case ChangedDetailsChoice::Drop: picPatient->SetUpdateEnabled(false); return true;
     case ChangedDetailsChoice::Stay: return false;
     case ChangedDetailsChoice::Unchanged: break;
     }
@@ -916,7 +704,7 @@ void frmTopographerInterface_A::OnActivate()
         FitReturnPending = false;
         SelectPatientNode(CurrentPatient.id);
         ShowPatient();
-        SetUpdateEnabled(false);
+        picPatient->SetUpdateEnabled(false);
     }
     SaveLensOnEditorSave = false;
 }

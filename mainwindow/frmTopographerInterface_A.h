@@ -16,6 +16,7 @@
 #include <string>
 
 class ExamPage;
+class PatientPage;
 class PatientTree;
 class Spinex1;
 class QAction;
@@ -51,11 +52,8 @@ public:
     void GetPatientDetails() override;
     void RefreshShownRecords() override;
 
-    // Fills the patient page from the record and disables "&Update"; leaves Filling alone,
-    // so the fields' change handlers run unless the caller has set it.
+    // The patient page filled from the record (PatientPage::ShowPatientControls).
     void ShowPatientControls(const PatientRecord& patient);
-    // The prescription at the eye of each eye whose flag is set, from its spectacle fields.
-    void ShowOcularRx(bool right, bool left);
 
     // What ends the program once the main window has closed (QCoreApplication::quit
     // unless a test replaces it).
@@ -91,10 +89,10 @@ public:
 
     // Pages.
     QLabel* picTitle = nullptr;
-    QWidget* picPatient = nullptr;
+    PatientPage* picPatient = nullptr;
     ExamPage* picExam = nullptr;
 
-    // Patient page.
+    // The patient page's fields, as the window names them.
     QLineEdit* txtPxName = nullptr;
     QLineEdit* txtPxLastName = nullptr;
     QDateEdit* dtpDOB = nullptr;
@@ -159,7 +157,7 @@ public:
     void mnuEditPatientDetails_Click();
 
     DatabaseCommands& DatabaseCommandSet() { return m_databaseCommands; }
-    const UpdateButtonRule& UpdateRule() const { return m_update; }
+    const UpdateButtonRule& UpdateRule() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -176,7 +174,7 @@ private:
     void BuildTreeAndFrame(QWidget* client);
     void BuildTopBar(QWidget* client);
     void BuildTitlePage(QWidget* client);
-    void BuildPatientPage(QWidget* client);
+    void WirePatientPage();
     void PreparePages();
     // Which page is in view; the exam and lens pages are told apart for the top bar.
     enum class ShownPage { Title, Patient, Exam, Lens };
@@ -184,15 +182,11 @@ private:
     void ShowTitlePage();
     void ShowPatientKeepingEdits();
     void ShowCurrentFile();
-    void PatientFieldChanged();
-    void SetUpdateEnabled(bool on);
     void SetEditPatientEnabled(bool on);
-    PatientPageFields ReadPageFields() const;
     void ShowLensPage();
     void OnActivate();
     void EndProgram();
 
-    UpdateButtonRule m_update;
     ShownPage m_shown = ShownPage::Title;
     std::string m_currentFileKind; // the kind of node the "Current File" frame shows
     QPalette m_panelPalette; // the pages and panels over the black client area

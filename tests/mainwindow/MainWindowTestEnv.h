@@ -7,6 +7,7 @@
 #include "database/DatabaseFile.h"
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"
+#include "mainwindow/PatientPage.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 
 #include <QByteArray>
