@@ -1,17 +1,44 @@
 #include "mainwindow/ProgramWindows.h"
 
+#include "catalogue/frmAboutCorvia_A.h"
+#include "catalogue/frmAddRGP.h"
+#include "catalogue/frmAddSoftMat.h"
+#include "catalogue/frmEditRGP.h"
+#include "catalogue/frmEditSoftMat.h"
+#include "catalogue/frmSettings2.h"
+#include "catalogue/frmUser.h"
 #include "editors/ShowLensEditor.h"
 #include "fitting/frmAEL1.h"
 #include "fitting/frmCalculators.h"
 #include "fitting/frmFitNewLens.h"
 #include "fitting/frmFitSoftLens.h"
 #include "fitting/frmSoftToricS5_A.h"
+#include "import/links/frmLinkToTopographer.h"
+#include "mainwindow/ModalWindows.h"
 #include "mainwindow/frmEditPxManualData.h"
 #include "mainwindow/frmNewPxManualData.h"
 #include "exchange/frmEmailSelectData.h"
 #include "orders/frmPrintSelect.h"
 
 #include <QApplication>
+#include <QPointer>
+
+namespace {
+
+// A modeless window the program keeps once: shown again (brought forward) while it is open.
+template <class Window>
+void ShowSingle(QPointer<Window>& window)
+{
+    if (!window) {
+        window = new Window(LaunchParent());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
 
 // Entries whose windows are not built yet do nothing, as the base launcher does.
 
@@ -35,32 +62,38 @@ void ProgramWindows::FitSoftLens()
 
 void ProgramWindows::AddRigidMaterial()
 {
-    WindowLauncher::AddRigidMaterial();
+    frmAddRGP window(LaunchParent());
+    ShowModal(window);
 }
 
 void ProgramWindows::EditRigidMaterials()
 {
-    WindowLauncher::EditRigidMaterials();
+    frmEditRGP window(LaunchParent());
+    ShowModal(window);
 }
 
 void ProgramWindows::AddSoftMaterial()
 {
-    WindowLauncher::AddSoftMaterial();
+    static QPointer<frmAddSoftMat> window;
+    ShowSingle(window);
 }
 
 void ProgramWindows::EditSoftMaterials()
 {
-    WindowLauncher::EditSoftMaterials();
+    frmEditSoftMat window(LaunchParent());
+    ShowModal(window);
 }
 
 void ProgramWindows::LinkToTopographer()
 {
-    WindowLauncher::LinkToTopographer();
+    frmLinkToTopographer window(LaunchParent(), ShowModal);
+    ShowModal(window);
 }
 
 void ProgramWindows::EccentricitySettings()
 {
-    WindowLauncher::EccentricitySettings();
+    static QPointer<frmSettings2> window;
+    ShowSingle(window);
 }
 
 void ProgramWindows::SoftToricMislocation()
@@ -83,12 +116,14 @@ void ProgramWindows::Calculators()
 
 void ProgramWindows::User()
 {
-    WindowLauncher::User();
+    frmUser window(LaunchParent());
+    ShowModal(window);
 }
 
 void ProgramWindows::About()
 {
-    WindowLauncher::About();
+    frmAboutCorvia_A window(LaunchParent());
+    ShowModal(window);
 }
 
 bool ProgramWindows::EditLens(int designCode)

@@ -1,0 +1,145 @@
+#include "MainWindowTestEnv.h"
+#include "catalogue/frmAboutCorvia_A.h"
+#include "catalogue/frmSettings2.h"
+#include "mainwindow/ModalWindows.h"
+#include "mainwindow/ProgramWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's launcher, with modal windows recorded instead of run.
+class Launchers : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetWindowLauncher(&windows);
+        m_before = SetModalShow([this](QDialog& d) {
+            opened.push_back(d.objectName().toStdString());
+            if (onShow)
+                onShow(d);
+        });
+        window.Load(StartUpHooks{});
+        ui.messages.clear();
+    }
+    void TearDown() override
+    {
+        SetModalShow(m_before);
+        SetWindowLauncher(nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmSettings2" || w->objectName() == "frmAddSoftMat")
+                delete w;
+        MainWindowTest::TearDown();
+    }
+
+    QAction* Item(const char* name) { return window.findChild<QAction*>(name); }
+    static int OpenWindows(const char* name)
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                ++n;
+        return n;
+    }
+
+    ProgramWindows windows;
+    frmTopographerInterface_A window;
+    std::vector<std::string> opened;
+    std::function<void(QDialog&)> onShow;
+
+private:
+    ModalShow m_before;
+};
+
+} // namespace
+
+TEST_F(Launchers, ShownToolsAndHelpItemsOpenTheirWindowsModally)
+{
+    Item("mnuUser")->trigger();
+    Item("mnuLinkToTopographer")->trigger();
+    Item("mnuAbout")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"frmUser", "frmLinkToTopographer", "frmAboutCorvia_A"}));
+}
+
+TEST_F(Launchers, HiddenItemsStayHiddenAndTheirShortcutOpensNothing)
+{
+    for (const char* name : {"mnuAddRigidMaterial", "mnuEditRigidMaterials", "mnuAddSoftMaterial",
+                             "mnuEditSoftMaterials", "mnuEccentricitySettings", "mnuHelpTopics"})
+        EXPECT_FALSE(Item(name)->isVisible()) << name;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(opened.empty());
+    QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(opened, (std::vector<std::string>{"frmUser"}));
+}
+
+TEST_F(Launchers, HiddenItemsCommandsAreBuiltLikeTheOthers)
+{
+    Item("mnuAddRigidMaterial")->trigger();
+    Item("mnuEditRigidMaterials")->trigger();
+    Item("mnuEditSoftMaterials")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"frmAddRGP", "frmEditRGP", "frmEditSoftMat"}));
+    Item("mnuAddSoftMaterial")->trigger();
+    EXPECT_EQ(OpenWindows("frmAddSoftMat"), 1);
+    EXPECT_EQ(opened.size(), 3u); // modeless: not through the modal seam
+}
+
+TEST_F(Launchers, EccentricitySettingsTwiceGivesOneWindow)
+{
+    Item("mnuEccentricitySettings")->trigger();
+    Item("mnuEccentricitySettings")->trigger();
+    EXPECT_EQ(OpenWindows("frmSettings2"), 1);
+    EXPECT_TRUE(opened.empty());
+    // Once closed, the command opens it afresh.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmSettings2")
+            w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenWindows("frmSettings2"), 0);
+    Item("mnuEccentricitySettings")->trigger();
+    EXPECT_EQ(OpenWindows("frmSettings2"), 1);
+}
+
+TEST_F(Launchers, PictureLabelAndHelpOpenTheAboutBoxAndAClickClosesIt)
+{
+    bool closedByClick = false;
+    onShow = [&](QDialog& d) {
+        d.show();
+        QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(100, 100));
+        closedByClick = !d.isVisible() && d.result() == QDialog::Accepted;
+    };
+    QTest::mouseClick(window.findChild<QLabel*>("Image1"), Qt::LeftButton);
+    EXPECT_TRUE(closedByClick);
+    closedByClick = false;
+    QTest::mouseClick(window.findChild<QLabel*>("Label4"), Qt::LeftButton);
+    EXPECT_TRUE(closedByClick);
+    Item("mnuAbout")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"frmAboutCorvia_A", "frmAboutCorvia_A", "frmAboutCorvia_A"}));
+}
+
+TEST_F(Launchers, TheAboutBoxShowsItsVersionOnTheArtwork)
+{
+    frmAboutCorvia_A about;
+    EXPECT_EQ(about.Label1->text(), "Version: Z140411 QEV");
+    EXPECT_EQ(about.size(), QSize(620, 644));
+    EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
+    const QImage shot = about.grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/frmAboutCorvia_A.png")));
+    // The version in the program's teal somewhere on its line.
+    bool teal = false;
+    for (int x = 28; x < 28 + 275 && !teal; ++x)
+        for (int y = 586; y < 602 && !teal; ++y)
+            teal = shot.pixelColor(x, y) == QColor(0, 154, 166);
+    EXPECT_TRUE(teal);
+}
