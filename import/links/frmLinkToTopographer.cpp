@@ -164,7 +164,7 @@ frmLinkToTopographer::frmLinkToTopographer(QWidget* parent, std::function<void(Q
     Picture1->setObjectName(QStringLiteral("Picture1"));
     static_cast<QFrame*>(Picture1)->setFrameShape(QFrame::Box);
     Picture1->setAutoFillBackground(true);
-    Picture1->setGeometry(Px(1140), Px(3000), Px(12000), Px(3000));
+    Picture1->setGeometry(Px(1140), Px(7700), Px(11700), Px(1560));
     auto* help = new QVBoxLayout(Picture1);
     for (const char* text : {"KERATRON: Navigate to the folder [PROGRAM FILES FOLDER] \\Keratron. Make sure that this "
                              "folder contains the file SCOUT.INI",
