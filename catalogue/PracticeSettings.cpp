@@ -9,14 +9,14 @@ constexpr const char* ChordTitle = "Chord Diameter";
 
 } // namespace
 
-SaveOutcome ConfirmSaveUserDetails(const UserDetailsRecord& shown)
+SettingsSaveResult ConfirmSaveUserDetails(const UserDetailsRecord& shown)
 {
     const MsgAnswer answer = Ui().MsgBox(std::string("CONFIRM: Do you want to replace the current") +
                                              " user details with the displayed values?",
                                          "Update User Details", MsgButtons::YesNoCancel, MsgIcon::Question);
     if (answer != MsgAnswer::Yes)
-        return SaveOutcome::Declined;
-    return SaveUserDetails(shown) ? SaveOutcome::Saved : SaveOutcome::Failed;
+        return SettingsSaveResult::Declined;
+    return SaveUserDetails(shown) ? SettingsSaveResult::Saved : SettingsSaveResult::Failed;
 }
 
 double ChordDiameterSettings::Load(double stored)
@@ -26,17 +26,17 @@ double ChordDiameterSettings::Load(double stored)
     return usable ? stored : Starting;
 }
 
-SaveOutcome ChordDiameterSettings::Save(double shown)
+SettingsSaveResult ChordDiameterSettings::Save(double shown)
 {
     const MsgAnswer answer = Ui().MsgBox(std::string("CONFIRM: Do you want to replace the current") +
                                              " settings with the displayed value?",
                                          ChordTitle, MsgButtons::YesNoCancel, MsgIcon::Question);
     if (answer != MsgAnswer::Yes)
-        return SaveOutcome::Declined;
+        return SettingsSaveResult::Declined;
     if (!SavePrefs(shown, 3))
-        return SaveOutcome::Failed;
+        return SettingsSaveResult::Failed;
     m_saveEnabled = false;
-    return SaveOutcome::Saved;
+    return SettingsSaveResult::Saved;
 }
 
 bool ChordDiameterSettings::Close(double shown)
@@ -47,7 +47,7 @@ bool ChordDiameterSettings::Close(double shown)
                         MsgIcon::Question)) {
     case MsgAnswer::Yes:
         // A failed save keeps the window, so the value is not lost.
-        return Save(shown) != SaveOutcome::Failed;
+        return Save(shown) != SettingsSaveResult::Failed;
     case MsgAnswer::No:
         return true;
     default:

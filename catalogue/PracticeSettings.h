@@ -4,12 +4,12 @@
 
 // What the user details and eccentricity settings windows decide, apart from the windows.
 
-enum class SaveOutcome { Saved, Declined, Failed };
+enum class SettingsSaveResult { Saved, Declined, Failed };
 
 // Asks whether to replace the user details with the shown ones and, on Yes, saves them
 // through SaveUserDetails (which keeps UserDetails and USER.DAT in step and reports a
 // failure itself).
-SaveOutcome ConfirmSaveUserDetails(const UserDetailsRecord& shown);
+SettingsSaveResult ConfirmSaveUserDetails(const UserDetailsRecord& shown);
 
 // The chord diameter settings: Save enabled means the shown value differs from what
 // PREFS.DAT holds.
@@ -30,7 +30,7 @@ public:
     void Changed() { m_saveEnabled = true; }
 
     // Asks to confirm; on Yes stores the shown value with the corneal model mode 3.
-    SaveOutcome Save(double shown);
+    SettingsSaveResult Save(double shown);
 
     // Close: true when the window may close. A changed value asks first; Yes saves (with its
     // own confirmation) and closes unless the save failed; Cancel keeps the window open.

@@ -138,6 +138,6 @@ void frmUser::cmdSave_Click()
     for (const auto& [box, member] : Boxes())
         shown.Member(static_cast<std::size_t>(member)) = box->text().toStdString();
     // The saver cuts and pads to the widths and keeps UserDetails in step with the file.
-    if (ConfirmSaveUserDetails(shown) != SaveOutcome::Failed)
+    if (ConfirmSaveUserDetails(shown) != SettingsSaveResult::Failed)
         cmdClose->setFocus();
 }
