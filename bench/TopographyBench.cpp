@@ -4,6 +4,7 @@
 #include "common/WorkingState.h"
 #include "topography/Analyser.h"
 #include "topography/CorneaModel.h"
+#include "topography/TiltWheel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +53,28 @@ void BM_AnalyseOculusExam(benchmark::State& state)
     Analyse(state, "Oculus", "BENCHOC");
 }
 
+// One tilt-wheel click on the analysed Medmont exam: save, shift the axis, rotate the
+// heights again and refit the spline.
+void BM_TiltClick(benchmark::State& state)
+{
+    PrepareFolder();
+    InitialiseAnalyser();
+    ExamRecord exam;
+    exam.Topographer = "Medmont";
+    exam.FileName = "BENCH.mxf";
+    AnalyseExam(exam);
+    CorneaModel.AnalysisZone = 4.8;
+    TiltWheel.ActiveSegment = 7;
+    for (auto _ : state) {
+        TiltCorneaBySegment();
+        if (!CorneaModel.AnalysisOK)
+            state.SkipWithError("refit failed");
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TiltClick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseMedmontExam)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseOculusExam)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "common/WorkingState.h"
 #include "mainwindow/PictureBox.h"
 #include "mainwindow/SimKLabels.h"
+#include "mainwindow/WindowLauncher.h"
 #include "mainwindow/frmMapScale.h"
 #include "topography/Analyser.h"
 #include "topography/CorneaModel.h"
@@ -98,6 +99,7 @@ ExamPage::ExamPage(QWidget* parent) : QWidget(parent)
     for (QPushButton* hidden : {cmdFlu, cmdCorneaSag, Command3})
         hidden->setVisible(false);
     Command3->setEnabled(false);
+    connect(cmdCorneaSag, &QPushButton::clicked, this, [] { Windows().Investigate(); });
 
     const int fitsTop = MapSide + 136;
     PageLabel(this, QStringLiteral("Quick Fit (follows basic fitting guidelines)"), 4, fitsTop, 400);

@@ -16,6 +16,7 @@
 #include "import/links/frmLinkToTopographer.h"
 #include "mainwindow/ModalWindows.h"
 #include "mainwindow/frmEditPxManualData.h"
+#include "mainwindow/frmInvestigate.h"
 #include "mainwindow/frmNewPxManualData.h"
 #include "exchange/frmEmailSelectData.h"
 #include "orders/frmPrintSelect.h"
@@ -151,5 +152,6 @@ void ProgramWindows::EmailSelectData()
 
 void ProgramWindows::Investigate()
 {
-    WindowLauncher::Investigate();
+    frmInvestigate window(LaunchParent());
+    ShowModal(window);
 }

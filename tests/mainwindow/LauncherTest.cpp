@@ -2,11 +2,17 @@
 #include "catalogue/frmAboutCorvia_A.h"
 #include "catalogue/frmSettings2.h"
 #include "mainwindow/ModalWindows.h"
+#include "mainwindow/PictureBox.h"
 #include "mainwindow/ProgramWindows.h"
+#include "mainwindow/frmClassifyTopography.h"
+#include "mainwindow/frmInvestigate.h"
+#include "spinex1/Spinex1.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <string>
@@ -142,4 +148,39 @@ TEST_F(Launchers, TheAboutBoxShowsItsVersionOnTheArtwork)
         for (int y = 586; y < 602 && !teal; ++y)
             teal = shot.pixelColor(x, y) == QColor(0, 154, 166);
     EXPECT_TRUE(teal);
+}
+
+TEST_F(Launchers, TheHiddenSagButtonOpensTheSagGraphWhichDrawsOnSpin)
+{
+    QPushButton* sag = window.findChild<QPushButton*>("cmdCorneaSag");
+    ASSERT_NE(sag, nullptr);
+    EXPECT_FALSE(sag->isVisible());
+    sag->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"frmInvestigate"}));
+
+    frmInvestigate graph;
+    EXPECT_EQ(graph.windowTitle(), "Graph of corneal sag around the selected radius");
+    EXPECT_EQ(graph.Spinex11->Text(), "0.00");
+    // Drawn on load: the axis under the plot, 20 pixels above the bottom.
+    const Picture& p = graph.Picture1->Pic();
+    EXPECT_EQ(QColor(p.Image().pixel(10, p.Height() - 20)), QColor(20, 105, 20));
+    graph.show();
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(graph.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/frmInvestigate.png")));
+}
+
+TEST_F(Launchers, TheClassificationGuideShowsItsFourClasses)
+{
+    frmClassifyTopography guide;
+    EXPECT_EQ(guide.windowTitle(), "Classification of Corneal Topography");
+    EXPECT_TRUE(guide.optClassify[0]->isChecked());
+    EXPECT_EQ(guide.optClassify[3]->text(), "Other irregular");
+    const auto* cone = guide.findChild<QLabel*>("keratoconus.png");
+    ASSERT_NE(cone, nullptr);
+    EXPECT_FALSE(cone->pixmap().isNull());
+    guide.show();
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(guide.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/frmClassifyTopography.png")));
+    guide.cmdClose->click();
+    EXPECT_FALSE(guide.isVisible());
 }

@@ -1,13 +1,17 @@
 #include "topography/views/Profile.h"
 
 #include "common/NumberFormat.h"
+#include "topography/CorneaModel.h"
 #include "topography/MapScale.h"
 #include "topography/NumericLibraries.h"
+#include "topography/PointQueries.h"
 
+#include <QFontMetricsF>
 #include <QLineF>
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace {
@@ -48,6 +52,75 @@ double ValueAt(ProfileMode mode, double x, double y)
 
 const QColor AxisColour(20, 105, 20);
 
+// The plot both graphs share: a value scale from Top (y 0) to Bottom (y H) over the
+// columns 0 to W of a picture.
+class ProfilePlotter
+{
+public:
+    ProfilePlotter(Picture& picture, QPainter& painter, double top, double bottom, int w, int h)
+        : m_picture(picture), m_painter(painter), m_top(top), m_bottom(bottom), m_w(w), m_h(h)
+    {
+    }
+
+    // The vertical axis at x = W and the horizontal one under the plot, across the picture.
+    void Axes()
+    {
+        m_painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
+        m_painter.setBrush(AxisColour);
+        m_painter.drawLine(QLineF(m_w, 0, m_w, m_h));
+        m_painter.drawLine(QLineF(0, m_h, m_picture.Width(), m_h));
+    }
+
+    // The curve of value(i) for the columns 0 to W: a value below the scale but within one
+    // scale's span of it is drawn at the bottom; a segment is drawn only when both ends lie
+    // within a span of the scale. An evaluation failure ends the curve: false.
+    bool Curve(const std::function<double(int)>& value)
+    {
+        const double low = 2 * m_bottom - m_top, high = 2 * m_top - m_bottom;
+        m_painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
+        try {
+            double previous = 0;
+            for (int i = 0; i <= m_w; ++i) {
+                double v = value(i);
+                if (low < v && v < m_bottom)
+                    v = m_bottom;
+                if (i > 0 && low < v && v < high && low < previous && previous < high)
+                    m_painter.drawLine(QLineF(i - 1, Y(previous), i, Y(v)));
+                previous = v;
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Dotted division lines with their values (font size 6): each label starts at labelX,
+    // or ends at the picture's right edge when labelX is below 0.
+    void Scale(int divisions, int labelX)
+    {
+        m_picture.FontSize = 6;
+        const QFontMetricsF metrics(m_picture.Font(), &m_picture.Image());
+        for (int k = 1; k < divisions; ++k) {
+            const double y = static_cast<double>(m_h) * k / divisions;
+            m_painter.setPen(QPen(AxisColour, 1, Qt::DotLine));
+            m_painter.drawLine(QLineF(0, y, m_w, y));
+            const QString label =
+                QString::fromStdString(LeadingCharacters(m_top - k * (m_top - m_bottom) / divisions, 4));
+            const double x = labelX >= 0 ? labelX : m_picture.Width() - metrics.horizontalAdvance(label);
+            m_picture.CurrentPos = QPointF(x, y - 6);
+            m_picture.Print(m_painter, label, AxisColour);
+        }
+    }
+
+private:
+    double Y(double v) const { return m_h * (m_top - v) / (m_top - m_bottom); }
+
+    Picture& m_picture;
+    QPainter& m_painter;
+    double m_top, m_bottom;
+    int m_w, m_h;
+};
+
 } // namespace
 
 void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle)
@@ -62,43 +135,20 @@ void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle)
     picture.Clear();
     if (w <= 0 || h <= 0)
         return;
-    const double top = ax.Top, bottom = ax.Bottom;
-    const double low = 2 * bottom - top, high = 2 * top - bottom;
     const double a = angle * 3.1415 / 180;
     const double c = std::cos(a), s = std::sin(a);
-    auto yOf = [&](double v) { return h * (top - v) / (top - bottom); };
 
     QPainter painter(&picture.Image());
     picture.SetUp(painter);
-    painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
-    painter.setBrush(AxisColour);
-    painter.drawLine(QLineF(w, 0, w, h));
-    painter.drawLine(QLineF(0, h, width, h));
-
-    try {
-        double previous = 0;
-        for (int i = 0; i <= w; ++i) {
+    ProfilePlotter plot(picture, painter, ax.Top, ax.Bottom, w, h);
+    plot.Axes();
+    if (!plot.Curve([&](int i) {
             const double t = (static_cast<double>(i) / w - 0.5) * length;
-            double v = ValueAt(mode, t * c, t * s);
-            if (low < v && v < bottom)
-                v = bottom;
-            if (i > 0 && low < v && v < high && low < previous && previous < high)
-                painter.drawLine(QLineF(i - 1, yOf(previous), i, yOf(v)));
-            previous = v;
-        }
-    } catch (const std::exception&) {
+            return ValueAt(mode, t * c, t * s);
+        }))
         return;
-    }
+    plot.Scale(ax.Divisions, width - (mode == ProfileMode::Height ? 12 : ax.Margin));
 
-    picture.FontSize = 6;
-    const int labelX = width - (mode == ProfileMode::Height ? 12 : ax.Margin);
-    for (int k = 1; k < ax.Divisions; ++k) {
-        const double y = static_cast<double>(h) * k / ax.Divisions;
-        painter.setPen(QPen(AxisColour, 1, Qt::DotLine));
-        painter.drawLine(QLineF(0, y, w, y));
-        picture.CurrentPos = QPointF(labelX, y - 6);
-        picture.Print(painter, LeadingCharacters(top - k * (top - bottom) / ax.Divisions, 4), AxisColour);
-    }
     auto mark = [&](int x, double mm) {
         painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
         painter.drawLine(QLineF(x, h + 2, x, h - 2));
@@ -113,4 +163,24 @@ void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle)
         if (left >= 0)
             mark(left, n == 0 ? 0.0 : -2.0 * n);
     }
+}
+
+void DrawSagGraph(double radius, Picture& picture)
+{
+    const int w = picture.Width();
+    const auto h = static_cast<int>(RoundHalfEven(picture.Height() - 20));
+    picture.Clear();
+    if (w <= 0 || h <= 0)
+        return;
+    QPainter painter(&picture.Image());
+    picture.SetUp(painter);
+    ProfilePlotter plot(picture, painter, 0, -5, w, h);
+    plot.Axes();
+    // Without a usable model the height would read 0 everywhere: axes and scale only.
+    if (CorneaModel.AnalysisOK && !plot.Curve([&](int i) {
+            const double t = static_cast<double>(i) / w * 2 * 3.14159;
+            return CornealHeightAt(radius * std::cos(t), radius * std::sin(t));
+        }))
+        return;
+    plot.Scale(5, -1);
 }

@@ -13,3 +13,9 @@
 // A failing evaluation ends the drawing quietly, keeping what was drawn; a picture too
 // small for the plot gets only the clear.
 void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle);
+
+// The corneal height around the circle of `radius` (mm) about the corneal centre, plotted
+// as the profile is over the picture's whole width (column i at the angle i / W x 2 pi)
+// from 0 at the top to -5 mm at the bottom in 5 divisions, the labels ending at the right
+// edge. Without a usable model only the axes and the scale are drawn.
+void DrawSagGraph(double radius, Picture& picture);
