@@ -2,6 +2,7 @@
 
 #include "FakeUi.h"
 #include "common/WorkingState.h"
+#include "engine/ReferenceLenses.h"
 #include "topography/Analyser.h"
 #include "topography/CorneaModel.h"
 #include "topography/ManualCornea.h"
@@ -24,6 +25,7 @@ protected:
     {
         ResetWorkingState();
         ResetCorneaModel();
+        ReferenceLensSet = ReferenceLensSetRecord{};
         ASSERT_TRUE(InitialiseAnalyser());
         LastHandleAngleReset();
     }

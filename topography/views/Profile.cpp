@@ -1,10 +1,14 @@
 #include "topography/views/Profile.h"
 
 #include "common/NumberFormat.h"
+#include "engine/ReferenceLenses.h"
+#include "engine/SagDispatch.h"
+#include "engine/SagPrimitives.h"
 #include "topography/CorneaModel.h"
 #include "topography/MapScale.h"
 #include "topography/NumericLibraries.h"
 #include "topography/PointQueries.h"
+#include "topography/TearLayer.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -47,12 +51,74 @@ double ValueAt(ProfileMode mode, double x, double y)
     case ProfileMode::Tangential: return AnalysisLib::evalSpline(x, y, SplineSlot::Tangential);
     case ProfileMode::TearLayer: break;
     }
-    return 0;
+    return TearLayerAt(x, y) * 1000;
 }
 
 const QColor AxisColour(20, 105, 20);
 
-// The plot both graphs share: a value scale from Top (y 0) to Bottom (y H) over the
+// The plot's frame: column i of 0..W stands for t = (i / W - 0.5) * L mm along the
+// section (c, s); a value v sits at y = H (T - v) / (T - B).
+struct Plot
+{
+    int W, H;
+    double L, c, s;
+    ProfileAxes axes;
+    double T() const { return axes.Top; }
+    double B() const { return axes.Bottom; }
+    double Low() const { return 2 * B() - T(); }
+    double High() const { return 2 * T() - B(); }
+    double Y(double v) const { return H * (T() - v) / (T() - B()); }
+    double X(double t) const { return (t / L + 0.5) * W; }
+    double Along(int i) const { return (static_cast<double>(i) / W - 0.5) * L; }
+    bool Inside(double v) const { return Low() < v && v < High(); }
+};
+
+// Tear layer (micrometres) of a reference lens on its conic reference cornea at t mm along
+// the section: the back surface as passed, unturned.
+double ReferenceValue(const LensRecord& lens, double corneaR0, double t, const Plot& plot)
+{
+    const ReferenceLensSetRecord& set = ReferenceLensSet;
+    double sag = 0;
+    if (!BackSagAtXY(lens, t * plot.c, t * plot.s, sag) || IsMissingValue(sag))
+        return 5E+20;
+    return (set.RefATLT - sag + ConicSag(corneaR0, set.CorneaP, t)) * 1000;
+}
+
+// A reference curve, dotted, sampled every second column: where it is smooth only the
+// segments ending on a multiple of 4 are drawn; then a small open circle at each of the
+// first four zone diameters on both sides.
+void DrawReferenceCurve(QPainter& painter, const Picture& picture, const Plot& plot, const LensRecord& lens,
+                        double corneaR0, const QColor& colour)
+{
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    double previous = 0;
+    for (int i = 0; i <= plot.W; i += 2) {
+        double v = 5E+20;
+        try {
+            v = ReferenceValue(lens, corneaR0, plot.Along(i), plot);
+        } catch (const std::exception&) {
+        }
+        if (i > 0 && plot.Inside(v) && plot.Inside(previous) && (i % 4 == 0 || std::fabs(v - previous) > 3))
+            painter.drawLine(QLineF(i - 2, plot.Y(previous), i, plot.Y(v)));
+        previous = v;
+    }
+    painter.setPen(QPen(colour, 1, Qt::SolidLine));
+    painter.setBrush(picture.Background);
+    for (int k = 1; k <= 4; ++k) {
+        for (double sign : {1.0, -1.0}) {
+            const double u = sign * lens.back_surface.d(k) / 2;
+            double v = 5E+20;
+            try {
+                v = ReferenceValue(lens, corneaR0, u, plot);
+            } catch (const std::exception&) {
+            }
+            if (std::isfinite(v) && std::fabs(v) < 1E+6)
+                painter.drawEllipse(QPointF(plot.X(u), plot.Y(v)), 2, 2);
+        }
+    }
+}
+
+// The sag graph's plot: a value scale from Top (y 0) to Bottom (y H) over the
 // columns 0 to W of a picture.
 class ProfilePlotter
 {
@@ -125,45 +191,76 @@ private:
 
 void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle)
 {
-    if (mode == ProfileMode::TearLayer)
+    const bool tearLayer = mode == ProfileMode::TearLayer;
+    if (tearLayer && (!CorneaModel.AnalysisOK || !MinimumClearanceFound()))
         return;
     const ProfileAxes ax = AxesOf(mode);
-    const double length = 11.5;
     const int width = picture.Width();
-    const auto w = static_cast<int>(RoundHalfEven(width - ax.Margin));
-    const auto h = static_cast<int>(RoundHalfEven(picture.Height() - 20));
-    picture.Clear();
-    if (w <= 0 || h <= 0)
-        return;
     const double a = angle * 3.1415 / 180;
-    const double c = std::cos(a), s = std::sin(a);
+    const Plot plot{static_cast<int>(RoundHalfEven(width - ax.Margin)),
+                    static_cast<int>(RoundHalfEven(picture.Height() - 20)),
+                    tearLayer ? 2 * CorneaModel.AnalysisZone : 11.5,
+                    std::cos(a),
+                    std::sin(a),
+                    ax};
+    picture.Clear();
+    if (plot.W <= 0 || plot.H <= 0 || !(plot.L > 0))
+        return;
 
     QPainter painter(&picture.Image());
     picture.SetUp(painter);
-    ProfilePlotter plot(picture, painter, ax.Top, ax.Bottom, w, h);
-    plot.Axes();
-    if (!plot.Curve([&](int i) {
-            const double t = (static_cast<double>(i) / w - 0.5) * length;
-            return ValueAt(mode, t * c, t * s);
-        }))
-        return;
-    plot.Scale(ax.Divisions, width - (mode == ProfileMode::Height ? 12 : ax.Margin));
+    if (tearLayer) {
+        const ReferenceLensSetRecord& set = ReferenceLensSet;
+        if (set.Lens1Set)
+            DrawReferenceCurve(painter, picture, plot, set.Lens1, set.Cornea1R0, QColor(30, 30, 255));
+        if (set.Lens2Set)
+            DrawReferenceCurve(painter, picture, plot, set.Lens2, set.Cornea2R0, QColor(255, 30, 30));
+    }
+    painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
+    painter.setBrush(AxisColour);
+    painter.drawLine(QLineF(plot.W, 0, plot.W, plot.H));
+    painter.drawLine(QLineF(0, plot.H, width, plot.H));
 
+    try {
+        double previous = 0;
+        for (int i = 0; i <= plot.W; ++i) {
+            const double t = plot.Along(i);
+            double v = ValueAt(mode, t * plot.c, t * plot.s);
+            if (plot.Low() < v && v < plot.B())
+                v = plot.B();
+            if (i > 0 && plot.Inside(v) && plot.Inside(previous))
+                painter.drawLine(QLineF(i - 1, plot.Y(previous), i, plot.Y(v)));
+            previous = v;
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+
+    picture.FontSize = 6;
+    const int labelX = width - (mode == ProfileMode::Height ? 12 : ax.Margin);
+    for (int k = 1; k < ax.Divisions; ++k) {
+        const double y = static_cast<double>(plot.H) * k / ax.Divisions;
+        painter.setPen(QPen(AxisColour, 1, Qt::DotLine));
+        painter.drawLine(QLineF(0, y, plot.W, y));
+        picture.CurrentPos = QPointF(labelX, y - 6);
+        picture.Print(painter, LeadingCharacters(plot.T() - k * (plot.T() - plot.B()) / ax.Divisions, 4), AxisColour);
+    }
     auto mark = [&](int x, double mm) {
         painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
-        painter.drawLine(QLineF(x, h + 2, x, h - 2));
-        picture.CurrentPos = QPointF(x - 6, h + 4);
+        painter.drawLine(QLineF(x, plot.H + 2, x, plot.H - 2));
+        picture.CurrentPos = QPointF(x - 6, plot.H + 4);
         picture.Print(painter, LeadingCharacters(mm, 16), AxisColour);
     };
     for (int n = 0; n <= 3; ++n) {
-        const auto right = static_cast<int>(RoundHalfEven((2 * n / length + 0.5) * w));
-        if (n > 0 && right <= w)
+        const auto right = static_cast<int>(RoundHalfEven((2 * n / plot.L + 0.5) * plot.W));
+        if (n > 0 && right <= plot.W)
             mark(right, 2 * n);
-        const auto left = static_cast<int>(RoundHalfEven((-2 * n / length + 0.5) * w));
+        const auto left = static_cast<int>(RoundHalfEven((-2 * n / plot.L + 0.5) * plot.W));
         if (left >= 0)
             mark(left, n == 0 ? 0.0 : -2.0 * n);
     }
 }
+
 
 void DrawSagGraph(double radius, Picture& picture)
 {

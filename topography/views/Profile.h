@@ -8,10 +8,13 @@
 // The profile of one quantity along a section through the centre at `angle` whole
 // degrees (counter-clockwise from +x): axial radius (mode 0, 6 to 10 mm), axial power
 // (mode 1, 30 to 50 D), height (mode 2, -3 to 0 mm) and tangential radius (mode 3,
-// 6 to 10 mm) over 11.5 mm, read from the surface splines. Clears the picture and draws
-// the axes, the curve, the dotted divisions with their values and marks every 2 mm.
-// A failing evaluation ends the drawing quietly, keeping what was drawn; a picture too
-// small for the plot gets only the clear.
+// 6 to 10 mm) over 11.5 mm, read from the surface splines; or the tear layer of
+// CurrentLens (mode 4, 0 to 150 micrometres) across the lens (2 x AnalysisZone), with
+// the reference lenses of ReferenceLensSet as dotted curves. Clears the picture and
+// draws the axes, the curve, the dotted divisions with their values and marks every
+// 2 mm. Mode 4 without a usable model or minimum clearance draws nothing and leaves the
+// picture as it was. A failing evaluation ends the drawing quietly, keeping what was
+// drawn; a picture too small for the plot gets only the clear.
 void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle);
 
 // The corneal height around the circle of `radius` (mm) about the corneal centre, plotted
