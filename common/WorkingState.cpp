@@ -11,6 +11,7 @@ RigidMatListType RigidMatList;
 SoftMatListType SoftMatList;
 PatientRecord CurrentPatient;
 ExamRecord CurrentExam;
+ExamRecord FitExam;
 std::string ExamFilesDir;
 bool SaveLensOnEditorSave = false;
 bool EditorReturnPending = false;
@@ -26,6 +27,7 @@ void ResetWorkingState()
     SoftMatList.Clear();
     CurrentPatient = PatientRecord{};
     CurrentExam = ExamRecord{};
+    FitExam = ExamRecord{};
     ExamFilesDir.clear();
     SaveLensOnEditorSave = false;
     EditorReturnPending = false;

@@ -21,6 +21,7 @@ extern RigidMatListType RigidMatList;       // short list of the rigid materials
 extern SoftMatListType SoftMatList;         // short list of the soft materials
 extern PatientRecord CurrentPatient;        // the patient the main window shows
 extern ExamRecord CurrentExam;              // the exam shown; its IsLeftEye is the current eye
+extern ExamRecord FitExam;                  // the exam "Rigid Lens ..." hands to the fitting assistant
 extern std::string ExamFilesDir;            // exam-file folder of the open database
 
 // Set by the main window's "Edit Lens ..." before it opens an editor: while it is set, the

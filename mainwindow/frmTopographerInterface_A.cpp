@@ -13,6 +13,8 @@
 #include "engine/ReferenceLenses.h"
 #include "mainwindow/CurrentFileRules.h"
 #include "mainwindow/ExamPage.h"
+#include "mainwindow/LensEditorLaunch.h"
+#include "mainwindow/LensPage.h"
 #include "mainwindow/PatientPage.h"
 #include "mainwindow/ProgramStartUp.h"
 #include "mainwindow/TopBar.h"
@@ -131,10 +133,7 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
     picPatient->setPalette(m_panelPalette);
     picPatient->hide();
     WirePatientPage();
-    picExam = new ExamPage(client);
-    picExam->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
-    picExam->setPalette(m_panelPalette);
-    picExam->setVisible(false);
+    BuildExamAndLensPages(client);
     resize(12465 / Twips, 10500 / Twips);
 
     SetMainWindow(this);
@@ -349,6 +348,26 @@ void frmTopographerInterface_A::BuildTitlePage(QWidget* client)
     picTitle->setPalette(white);
 }
 
+void frmTopographerInterface_A::BuildExamAndLensPages(QWidget* client)
+{
+    picExam = new ExamPage(client);
+    picLens = new LensPage(client);
+    for (QWidget* page : {static_cast<QWidget*>(picExam), static_cast<QWidget*>(picLens)}) {
+        page->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+        page->setPalette(m_panelPalette);
+        page->setVisible(false);
+    }
+    for (std::size_t i = 0; i < QuickFitFamilies.size(); ++i) {
+        const QuickFitFamily family = QuickFitFamilies[i];
+        connect(picExam->QuickFitButtons[i], &QPushButton::clicked, this, [this, family] { RunQuickFit(family, *this); });
+    }
+    connect(picExam->cmdFitNewLens, &QPushButton::clicked, this, [this] { cmdFitNewLens_Click(); });
+    connect(picExam->cmdFlu, &QPushButton::clicked, this, [this] { ShowLensPage(); });
+    connect(picExam->cmdCorneaSag, &QPushButton::clicked, this, [] { Windows().Investigate(); });
+    connect(picLens->cmdEditLens, &QPushButton::clicked, this, [this] { cmdEditLens_Click(); });
+    connect(picLens->cmdCopylens, &QPushButton::clicked, this, [this] { cmdCopylens_Click(); });
+}
+
 void frmTopographerInterface_A::PreparePages()
 {
     const QPixmap logo(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG")));
@@ -367,8 +386,8 @@ void frmTopographerInterface_A::PreparePages()
 
 void frmTopographerInterface_A::ShowOnlyPage(QWidget* page)
 {
-    QWidget* const pages[] = {picTitle, picPatient, picExam};
-    for (QWidget* w : pages)
+    for (QWidget* w : {static_cast<QWidget*>(picTitle), static_cast<QWidget*>(picPatient),
+                       static_cast<QWidget*>(picExam), static_cast<QWidget*>(picLens)})
         w->setVisible(w == page);
 }
 
@@ -531,6 +550,7 @@ void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, con
                                          const std::string& title)
 {
     picExam->ClearPictures();
+    picLens->ClearPictures();
     const int32_t count = isLeftEye ? CurrentPatient.LeftExamCount : CurrentPatient.RightExamCount;
     const OneBasedList<ExamRecord>& exams = isLeftEye ? CurrentPatient.LeftExams : CurrentPatient.RightExams;
     if (examNumber > count || examNumber <= 0 || examNumber > exams.Count()) {
@@ -557,10 +577,45 @@ void frmTopographerInterface_A::ShowExam(bool isLeftEye, int32_t examNumber, con
 
 void frmTopographerInterface_A::ShowLensPage()
 {
-    // The lens page (fluorescein view, summary and sim K) comes with its own window part;
-    // like it, this takes the other pages out of view.
-    ShowOnlyPage(nullptr);
+    ShowOnlyPage(picLens);
     m_shown = ShownPage::Lens;
+    picLens->ShowLens();
+}
+
+void frmTopographerInterface_A::ShowFittedLens(bool leftEye)
+{
+    ResetPatientTree(*trePatient);
+    SelectPatientNode(CurrentPatient.id);
+    if (leftEye)
+        SelectLeftEyeNode(CurrentPatient.id);
+    else
+        SelectRightEyeNode(CurrentPatient.id);
+    SelectExamNode(CurrentExam);
+    SelectLensNode(CurrentExam, CurrentLens.id);
+    ShowLensPage();
+    lblCurrentLens->setText(Q(CurrentFileLensLine(CurrentLens)));
+    lblCurrentEye->setText(Q(CurrentFileEyeLine(leftEye)));
+    lblCurrentExam->setText(Q(FormatDate(CurrentExam.date, "dd-mmm-yy")));
+    lblCurrentPatient->setText(Q(CurrentFilePatientLine(CurrentPatient)));
+    ShownLens = CurrentLens;
+}
+
+void frmTopographerInterface_A::cmdEditLens_Click()
+{
+    EditCurrentLens(EditorReturnPending, SaveLensOnEditorSave);
+}
+
+void frmTopographerInterface_A::cmdFitNewLens_Click()
+{
+    FitExam = ShownExam;
+    FitReturnPending = true;
+    Windows().FitNewLens();
+}
+
+void frmTopographerInterface_A::cmdCopylens_Click()
+{
+    if (mnuCopySelectedLens_Click())
+        picLens->cmdEditLens->setEnabled(false);
 }
 
 // ---- Tree ----
@@ -615,15 +670,16 @@ void frmTopographerInterface_A::trePatient_NodeClick()
     SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
 }
 
-void frmTopographerInterface_A::mnuCopySelectedLens_Click()
+bool frmTopographerInterface_A::mnuCopySelectedLens_Click()
 {
     const QTreeWidgetItem* node = trePatient->SelectedNode();
     if (!node || !PatientTree::NodeKey(node).contains(QStringLiteral("LENS-"))) {
         Ui().MsgBox("Please select a lens to copy before using this feature.", ProgramTitle, MsgButtons::OK,
                     MsgIcon::None);
-        return;
+        return false;
     }
     CopyLens(CurrentPatient.id, CurrentLens.id);
+    return true;
 }
 
 void frmTopographerInterface_A::mnuCutSelectedData_Click()
@@ -698,7 +754,10 @@ void frmTopographerInterface_A::OnActivate()
         EditorReturnPending = false;
         // The editor may have changed the lens: its reference lenses are built afresh.
         ReferenceLensSet.Lens1Set = false;
-        // The lens page's redraw after an editor comes with the lens page.
+        BusyPointer busy;
+        picLens->ShowLensSummary();
+        picLens->ShowLensSimK();
+        picLens->ShowFluoresceinView();
     }
     if (FitReturnPending) {
         FitReturnPending = false;

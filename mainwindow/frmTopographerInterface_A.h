@@ -6,6 +6,7 @@
 #include "common/PatientRecord.h"
 #include "mainwindow/DatabaseCommands.h"
 #include "mainwindow/PatientPageRules.h"
+#include "mainwindow/QuickFit.h"
 #include "mainwindow/StartUp.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include <string>
 
 class ExamPage;
+class LensPage;
 class PatientPage;
 class PatientTree;
 class Spinex1;
@@ -32,7 +34,10 @@ class QTreeWidgetItem;
 // The program's main window: the patient tree with its "Current File" frame, the top bar,
 // the title and patient pages, and the menus. It is the first window the program opens
 // and the only one that stays open for the whole run; closing it ends the program.
-class frmTopographerInterface_A : public QMainWindow, public MainWindowLink, private DatabaseCommandsHost
+class frmTopographerInterface_A : public QMainWindow,
+                                  public MainWindowLink,
+                                  private DatabaseCommandsHost,
+                                  private QuickFitHost
 {
     Q_OBJECT
     friend class ProgramStartUp;
@@ -91,6 +96,7 @@ public:
     QLabel* picTitle = nullptr;
     PatientPage* picPatient = nullptr;
     ExamPage* picExam = nullptr;
+    LensPage* picLens = nullptr;
 
     // The patient page's fields, as the window names them.
     QLineEdit* txtPxName = nullptr;
@@ -150,7 +156,13 @@ public:
     void trePatient_NodeClick();
     // False when the patient could not be saved.
     bool cmdSavePxDetails_Click();
-    void mnuCopySelectedLens_Click();
+    // True when the lens was copied.
+    bool mnuCopySelectedLens_Click();
+    void cmdEditLens_Click();
+    void cmdFitNewLens_Click();
+    void cmdCopylens_Click();
+    // The lens page for CurrentLens (fluorescein view, summary, sim K).
+    void ShowLensPage();
     void mnuCutSelectedData_Click();
     void mnuPasteData_Click();
     void mnuAddNewPatient_Click();
@@ -183,7 +195,9 @@ private:
     void ShowPatientKeepingEdits();
     void ShowCurrentFile();
     void SetEditPatientEnabled(bool on);
-    void ShowLensPage();
+    void BuildExamAndLensPages(QWidget* client);
+    // QuickFitHost.
+    void ShowFittedLens(bool leftEye) override;
     void OnActivate();
     void EndProgram();
 

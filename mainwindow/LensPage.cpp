@@ -1,0 +1,197 @@
+#include "mainwindow/LensPage.h"
+
+#include "common/WorkingState.h"
+#include "mainwindow/LensSummary.h"
+#include "mainwindow/PictureBox.h"
+#include "mainwindow/SimKLabels.h"
+#include "topography/views/ColourMaps.h"
+#include "topography/views/Fluorescein.h"
+#include "topography/views/MapViews.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+QLabel* PageLabel(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, w, 18);
+    return l;
+}
+
+QPushButton* PageButton(QWidget* parent, const QString& text, const char* name, int x, int y, int w)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, 24);
+    return b;
+}
+
+constexpr int FluSide = 400;
+
+} // namespace
+
+LensPage::LensPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("picLens"));
+    setAutoFillBackground(true);
+
+    picFluUnder = new PictureBox(this);
+    picFluUnder->setObjectName(QStringLiteral("picFluUnder"));
+    picFluUnder->setGeometry(4, 4, FluSide, FluSide);
+    picFlu = new PictureBox(this);
+    picFlu->setObjectName(QStringLiteral("picFlu"));
+    picFlu->setGeometry(4, 4, FluSide, FluSide);
+    picFlu->raise();
+    picTearLayer = new PictureBox(this, Qt::white);
+    picTearLayer->setObjectName(QStringLiteral("picTearLayer"));
+    picTearLayer->setGeometry(4, FluSide + 8, FluSide, 120);
+
+    const int x = FluSide + 14;
+    int y = 4;
+    auto pair = [&](const char* caption, const char* name) {
+        PageLabel(this, QString::fromLatin1(caption), x, y, 90);
+        QLabel* l = PageLabel(this, QString(), x + 90, y, 120, name);
+        y += 20;
+        return l;
+    };
+    lblLensDesign = pair("Lens Design:", "lblLensDesign");
+    lblLensBOZR = pair("Base curve:", "lblLensBOZR");
+    lblLensTD = pair("Diameter:", "lblLensTD");
+    lblLensBVP = pair("Power:", "lblLensBVP");
+    lblLensMaterial = pair("Material:", "lblLensMaterial");
+    y += 10;
+    auto heading = [&](const char* text) {
+        PageLabel(this, QString::fromLatin1(text), x, y, 200);
+        y += 20;
+    };
+    auto value = [&](const char* name) {
+        QLabel* l = PageLabel(this, QString(), x + 8, y, 190, name);
+        y += 20;
+        return l;
+    };
+    heading("Sim K");
+    lblSimKFlat = value("lblSimKFlat");
+    lblSimKSteep = value("lblSimKSteep");
+    heading("p-Values");
+    lblSimKFlatP = value("lblSimKFlatP");
+    lblSimKSteepP = value("lblSimKSteepP");
+    heading("Eccentricity");
+    lblSimKFlatE = value("lblSimKFlatE");
+    lblSimKSteepE = value("lblSimKSteepE");
+    heading("Calculated Tilt");
+    lblgTilt = value("lblgTilt");
+    y += 10;
+    cmdEditLens = PageButton(this, QStringLiteral("Edit Lens ..."), "cmdEditLens", x, y, 120);
+    y += 30;
+    cmdCopylens = PageButton(this, QStringLiteral("Copy This Lens"), "cmdCopylens", x, y, 120);
+    Command1 = PageButton(this, QStringLiteral("?"), "Command1", x + 126, y, 24);
+    Command1->setToolTip(QStringLiteral("What is this for?"));
+    y += 30;
+
+    picExplainCopy = new QWidget(this);
+    picExplainCopy->setObjectName(QStringLiteral("picExplainCopy"));
+    picExplainCopy->setAutoFillBackground(true);
+    picExplainCopy->setGeometry(x, y, 200, 150);
+    auto* heading2 = new QLabel(QStringLiteral("WHY MAKE A COPY?"), picExplainCopy);
+    heading2->setGeometry(4, 4, 192, 18);
+    auto* text = new QLabel(QStringLiteral("To change the parameters for a second or subsequent lens, first make a copy "
+                                           "then click on the copy in the tree control and make the changes. This "
+                                           "will retain the original lens for reference."),
+                            picExplainCopy);
+    text->setWordWrap(true);
+    text->setGeometry(4, 24, 192, 90);
+    Command2 = PageButton(picExplainCopy, QStringLiteral("OK"), "Command2", 70, 118, 60);
+    picExplainCopy->setVisible(false);
+
+    cmdSaveLens = PageButton(this, QStringLiteral("Save Changes"), "cmdSaveLens", x, 500, 100);
+    cmdPrintLens = PageButton(this, QStringLiteral("&Print This Lens"), "cmdPrintLens", x, 530, 100);
+    txtLensComments = new QTextEdit(this);
+    txtLensComments->setObjectName(QStringLiteral("txtLensComments"));
+    chkContinuous = new QCheckBox(QStringLiteral("Continuous Fluorescein"), this);
+    chkContinuous->setObjectName(QStringLiteral("chkContinuous"));
+    chkContinuous->setChecked(true);
+    for (QWidget* hidden : {static_cast<QWidget*>(cmdSaveLens), static_cast<QWidget*>(cmdPrintLens),
+                            static_cast<QWidget*>(txtLensComments), static_cast<QWidget*>(chkContinuous)})
+        hidden->setVisible(false);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { picExplainCopy->setVisible(true); });
+    connect(Command2, &QPushButton::clicked, this, [this] { picExplainCopy->setVisible(false); });
+    connect(picFlu, &PictureBox::MouseDown, this, &LensPage::picFlu_MouseDown);
+    connect(picFlu, &PictureBox::MouseMove, this, &LensPage::picFlu_MouseMove);
+    connect(picFlu, &PictureBox::MouseUp, this, &LensPage::picFlu_MouseUp);
+}
+
+void LensPage::ShowLens()
+{
+    ShowFluoresceinView();
+    ShowLensSummary();
+    ShowLensSimK();
+    cmdEditLens->setEnabled(true);
+}
+
+void LensPage::ShowFluoresceinView()
+{
+    ShowFluorescein(chkContinuous->isChecked(), picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(),
+                    FluoresceinHandle, false);
+    for (PictureBox* p : {picFlu, picFluUnder, picTearLayer})
+        p->Refresh();
+}
+
+void LensPage::ShowLensSummary()
+{
+    const LensSummaryTexts t = LensSummary(CurrentLens);
+    lblLensMaterial->setText(QString::fromStdString(t.Material));
+    lblLensDesign->setText(QString::fromStdString(t.Design));
+    lblLensBOZR->setText(QString::fromStdString(t.BOZR));
+    lblLensTD->setText(QString::fromStdString(t.TD));
+    lblLensBVP->setText(QString::fromStdString(t.BVP));
+}
+
+void LensPage::ShowLensSimK()
+{
+    const SimKLabelTexts t = SimKTexts(FinalSimK, false);
+    lblSimKFlat->setText(QString::fromStdString(t.FlatR));
+    lblSimKSteep->setText(QString::fromStdString(t.SteepR));
+    lblSimKFlatP->setText(QString::fromStdString(t.FlatP));
+    lblSimKSteepP->setText(QString::fromStdString(t.SteepP));
+    lblSimKFlatE->setText(QString::fromStdString(t.FlatE));
+    lblSimKSteepE->setText(QString::fromStdString(t.SteepE));
+    lblgTilt->setText(QString::fromStdString(t.Tilt));
+}
+
+void LensPage::ClearPictures()
+{
+    picFlu->Cls();
+    picFluUnder->Cls();
+    picTearLayer->Cls();
+    picFlu->Pic().Tag.clear();
+}
+
+void LensPage::picFlu_MouseDown(float x, float y)
+{
+    SetPictureScale(picFlu->Pic());
+    if (HandleMouseDown(x, y, FluoresceinHandle))
+        picFlu->setCursor(Qt::SizeAllCursor);
+}
+
+void LensPage::picFlu_MouseMove(float x, float y)
+{
+    SetPictureScale(picFlu->Pic());
+    HandleMouseMove(x, y, ProfileMode::TearLayer, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(),
+                    FluoresceinHandle);
+    ShowTearLayerReadout(picFlu->Pic(), x, y);
+    picFlu->Refresh();
+    picTearLayer->Refresh();
+}
+
+void LensPage::picFlu_MouseUp(float, float)
+{
+    if (HandleMouseUp(FluoresceinHandle))
+        picFlu->unsetCursor();
+}
