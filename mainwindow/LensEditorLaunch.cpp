@@ -7,10 +7,10 @@
 #include "mainwindow/QuickFit.h"
 #include "mainwindow/WindowLauncher.h"
 
-bool EditCurrentLens(bool& editorReturnPending, bool& saveLensOnEditorSave)
+bool EditCurrentLens()
 {
-    editorReturnPending = true;
-    saveLensOnEditorSave = true;
+    EditorReturnPending = true;
+    SaveLensOnEditorSave = true;
     bool opened = false;
     CorneaRecord cornea;
     if (CorneaOfLastAnalysis(cornea)) {
@@ -20,12 +20,12 @@ bool EditCurrentLens(bool& editorReturnPending, bool& saveLensOnEditorSave)
             !SetReferenceLenses(CurrentLens, cornea, CurrentLens.cyl_power))
             Ui().MsgBox(vesperine ? "Error calculating Vesperine reference lens" : "Error calculating reference lens",
                         ProgramTitle, MsgButtons::OK, MsgIcon::None);
-        saveLensOnEditorSave = true;
+        SaveLensOnEditorSave = true;
         opened = Windows().EditLens(code);
     }
     if (!opened) {
-        editorReturnPending = false;
-        saveLensOnEditorSave = false;
+        EditorReturnPending = false;
+        SaveLensOnEditorSave = false;
     }
     return opened;
 }

@@ -602,7 +602,7 @@ void frmTopographerInterface_A::ShowFittedLens(bool leftEye)
 
 void frmTopographerInterface_A::cmdEditLens_Click()
 {
-    EditCurrentLens(EditorReturnPending, SaveLensOnEditorSave);
+    EditCurrentLens();
 }
 
 void frmTopographerInterface_A::cmdFitNewLens_Click()
