@@ -188,6 +188,20 @@ PatientPage::PatientPage(QWidget* parent) : QWidget(parent)
     // Top right, where the whole page's Update is always in view.
     grid->addWidget(cmdSavePxDetails, 0, 4, 1, 2, Qt::AlignRight);
     grid->addWidget(lblVersionNumber, 1, 4, 1, 2, Qt::AlignRight);
+    // The order and attachment launchers with their explanations.
+    cmdPrintRecord = new QPushButton(QStringLiteral("Print Order for Lenses / Solutions ..."), p);
+    cmdPrintRecord->setObjectName(QStringLiteral("cmdPrintRecord"));
+    cmdEmail = new QPushButton(QStringLiteral("Make Attachment ..."), p);
+    cmdEmail->setObjectName(QStringLiteral("cmdEmail"));
+    grid->addWidget(MakeLabel(p, QStringLiteral("Print (or make PDF) of order for lenses / solutions")), row++, 0, 1, 5);
+    auto* orderText = MakeLabel(p, QStringLiteral("Print an order for selected lenses / solutions or create a PDF file "
+                                                  "of the order which can be attached to an email."));
+    orderText->setWordWrap(true);
+    grid->addWidget(orderText, row, 0, 1, 3);
+    grid->addWidget(cmdPrintRecord, row++, 3, 1, 2);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Clinical support")), row++, 0, 1, 5);
+    grid->addWidget(MakeLabel(p, QStringLiteral("Click to create a zipfile with all of this patient's data. ")), row, 0, 1, 3);
+    grid->addWidget(cmdEmail, row++, 3, 1, 2);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(row, 1);
 

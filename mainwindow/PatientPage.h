@@ -61,6 +61,8 @@ public:
     QPushButton* cmdCalcOcularRx = nullptr;
     QPushButton* cmdSavePxDetails = nullptr;
     QLabel* lblVersionNumber = nullptr;
+    QPushButton* cmdPrintRecord = nullptr;
+    QPushButton* cmdEmail = nullptr;
 
 private:
     void FieldChanged();

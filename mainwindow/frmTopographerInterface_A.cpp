@@ -363,7 +363,6 @@ void frmTopographerInterface_A::BuildExamAndLensPages(QWidget* client)
     }
     connect(picExam->cmdFitNewLens, &QPushButton::clicked, this, [this] { cmdFitNewLens_Click(); });
     connect(picExam->cmdFlu, &QPushButton::clicked, this, [this] { ShowLensPage(); });
-    connect(picExam->cmdCorneaSag, &QPushButton::clicked, this, [] { Windows().Investigate(); });
     connect(picLens->cmdEditLens, &QPushButton::clicked, this, [this] { cmdEditLens_Click(); });
     connect(picLens->cmdCopylens, &QPushButton::clicked, this, [this] { cmdCopylens_Click(); });
 }
@@ -508,6 +507,10 @@ void frmTopographerInterface_A::WirePatientPage()
     rtbComments = picPatient->rtbComments;
     cmdCalcOcularRx = picPatient->cmdCalcOcularRx;
     cmdSavePxDetails = picPatient->cmdSavePxDetails;
+    cmdPrintRecord = picPatient->cmdPrintRecord;
+    cmdEmail = picPatient->cmdEmail;
+    connect(cmdPrintRecord, &QPushButton::clicked, this, [] { Windows().PrintSelect(); });
+    connect(cmdEmail, &QPushButton::clicked, this, [] { Windows().EmailSelectData(); });
     lblVersionNumber = picPatient->lblVersionNumber;
     connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });
 }

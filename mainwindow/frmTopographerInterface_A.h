@@ -123,6 +123,8 @@ public:
     QTextEdit* rtbComments = nullptr;
     QPushButton* cmdCalcOcularRx = nullptr;
     QPushButton* cmdSavePxDetails = nullptr;
+    QPushButton* cmdPrintRecord = nullptr;
+    QPushButton* cmdEmail = nullptr;
     QLabel* lblVersionNumber = nullptr;
 
     // Menus.
