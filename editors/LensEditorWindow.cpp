@@ -2,6 +2,10 @@
 
 #include "editors/LensEditorShell.h"
 #include "spinex1/Spinex1.h"
+#include "topography/views/ColourMaps.h"
+#include "topography/views/Fluorescein.h"
+#include "topography/views/MapViews.h"
+#include "topography/views/PictureBox.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -10,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr int TwipsPerPixel = 15;
-const QColor FluBackground(0x00, 0x00, 0x80); // &H00800000&: dark blue
 const QColor TearBackground(0xC0, 0xC0, 0xC0);
 
 QString Q(const std::string& s)
@@ -236,12 +238,19 @@ void LensEditorWindow::BuildButtons(const QString& saveCaption, bool inOneRow)
     }
 }
 
-void LensEditorWindow::BuildPictures(int left, int top, int tearTop)
+void LensEditorWindow::BuildPictures(int left, int top, int tearTop, QColor fluBackground)
 {
-    picFlu = new QLabel(this);
+    picFluUnder = new PictureBox(this, fluBackground);
+    picFluUnder->setObjectName(QStringLiteral("picFluUnder"));
+    Place(picFluUnder, left, top, 6720, 6720);
+    picFlu = new PictureBox(this, fluBackground);
     picFlu->setObjectName(QStringLiteral("picFlu"));
     Place(picFlu, left, top, 6720, 6720);
-    picTearLayer = new QLabel(this);
+    picFlu->raise();
+    connect(picFlu, &PictureBox::MouseDown, this, &LensEditorWindow::picFlu_MouseDown);
+    connect(picFlu, &PictureBox::MouseMove, this, &LensEditorWindow::picFlu_MouseMove);
+    connect(picFlu, &PictureBox::MouseUp, this, [this] { picFlu_MouseUp(); });
+    picTearLayer = new PictureBox(this, TearBackground);
     picTearLayer->setObjectName(QStringLiteral("picTearLayer"));
     Place(picTearLayer, left, tearTop, 6750, 3180);
     AddLabel(QStringLiteral("View tear"), left - 1400, tearTop + 300, 1300);
@@ -279,12 +288,18 @@ void LensEditorWindow::WireShellEvents(bool tintClick)
     connect(cmdEditApply, &QPushButton::clicked, this, [this, &s] { Run([&] { s.ApplyLensEdit(); }); });
     connect(cmdEditOK, &QPushButton::clicked, this, [this, &s] { Run([&] { s.SaveEditedLens(); }); });
     connect(cmdEditClose, &QPushButton::clicked, this, [this, &s] { Run([&] { s.CancelLensEdit(); }); });
-    // The tear layer along a principal meridian comes with the fluorescein view.
-    for (QPushButton* meridian : {cmdFlat, cmdSteep})
-        connect(meridian, &QPushButton::clicked, this, [this, &s] {
-            if (s.FluoresceinDrawn)
-                DrawLensPicture();
-        });
+    connect(cmdFlat, &QPushButton::clicked, this, [this, &s] {
+        if (!s.FluoresceinDrawn)
+            return;
+        HandleToFlatMeridian(picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), Handle);
+        RefreshPictures();
+    });
+    connect(cmdSteep, &QPushButton::clicked, this, [this, &s] {
+        if (!s.FluoresceinDrawn)
+            return;
+        HandleToSteepMeridian(picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), Handle);
+        RefreshPictures();
+    });
 }
 
 void LensEditorWindow::ShowPanel()
@@ -326,17 +341,41 @@ void LensEditorWindow::ShowPanel()
 
 void LensEditorWindow::DrawLensPicture()
 {
-    // The fluorescein pattern, meridian handle and tear-layer profile of CurrentLens are
-    // drawn here once the picture views are available; until then the empty boxes.
-    ClearLensPicture();
+    ShowFluorescein(true, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), Handle, false);
+    RefreshPictures();
 }
 
 void LensEditorWindow::ClearLensPicture()
 {
-    QPixmap flu(picFlu->size());
-    flu.fill(FluBackground);
-    picFlu->setPixmap(flu);
-    QPixmap tear(picTearLayer->size());
-    tear.fill(TearBackground);
-    picTearLayer->setPixmap(tear);
+    picFlu->Cls();
+    picFluUnder->Cls();
+    picTearLayer->Cls();
+    picFlu->Pic().Tag.clear();
+}
+
+void LensEditorWindow::RefreshPictures()
+{
+    for (PictureBox* p : {picFlu, picFluUnder, picTearLayer})
+        p->Refresh();
+}
+
+void LensEditorWindow::picFlu_MouseDown(float x, float y)
+{
+    SetPictureScale(picFlu->Pic());
+    HandleMouseDown(x, y, Handle);
+}
+
+// The read-out follows the pointer with or without a press; the handle only while dragged.
+void LensEditorWindow::picFlu_MouseMove(float x, float y)
+{
+    SetPictureScale(picFlu->Pic());
+    HandleMouseMove(x, y, ProfileMode::TearLayer, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), Handle);
+    ShowTearLayerReadout(picFlu->Pic(), x, y);
+    picFlu->Refresh();
+    picTearLayer->Refresh();
+}
+
+void LensEditorWindow::picFlu_MouseUp()
+{
+    HandleMouseUp(Handle);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "topography/MeridianHandle.h"
+
+#include <QColor>
 #include <QDialog>
 
 #include <array>
@@ -7,6 +10,7 @@
 
 struct EditorBox;
 class LensEditorShell;
+class PictureBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,8 +48,10 @@ public:
     QPushButton* cmdEditApply = nullptr;
     QPushButton* cmdEditOK = nullptr;
     QPushButton* cmdEditClose = nullptr;
-    QLabel* picFlu = nullptr;
-    QLabel* picTearLayer = nullptr;
+    PictureBox* picFlu = nullptr;
+    PictureBox* picFluUnder = nullptr;  // the pattern without the handle, beneath picFlu
+    PictureBox* picTearLayer = nullptr;
+    MeridianHandle Handle;
     QPushButton* cmdFlat = nullptr;
     QPushButton* cmdSteep = nullptr;
 
@@ -69,7 +75,7 @@ protected:
     // Apply, Save (or the given caption) and Cancel, stacked or in one row.
     void BuildButtons(const QString& saveCaption, bool inOneRow);
     // The picture boxes and the Flat and Steep buttons at their places (twips).
-    void BuildPictures(int left, int top, int tearTop);
+    void BuildPictures(int left, int top, int tearTop, QColor fluBackground = QColor(0x00, 0x00, 0x80));
     // The events every editor handles the same way.
     void WireShellEvents(bool tintClick);
     Spinex1* AddBox(const EditorBox& box, int left, int top, bool isSigned, int width = 1150);
@@ -87,4 +93,8 @@ protected:
 
 private:
     void ShowPanel();
+    void picFlu_MouseDown(float x, float y);
+    void picFlu_MouseMove(float x, float y);
+    void picFlu_MouseUp();
+    void RefreshPictures();
 };

@@ -8,6 +8,7 @@
 #include "engine/LensGeometry.h"
 #include "engine/SagPrimitives.h"
 #include "topography/PointQueries.h"
+#include "topography/TearLayer.h"
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ void OrthoKEditor::OpenLensEditor()
         spxCompressionFactor.Set(bs.coeff(1));
         DrawPicture();
         FluoresceinDrawn = true;
+        ShowATLT();
     } else {
         Tell("Ortho-k: Lens not correctly set.");
     }
@@ -167,6 +169,12 @@ void OrthoKEditor::ApplyLensEdit()
         WorkingLens = CurrentLens; // a lens that failed its checks never reaches OK
     DrawPicture();
     FluoresceinDrawn = true;
+    ShowATLT();
+}
+
+void OrthoKEditor::ShowATLT()
+{
+    ShowClearanceAt(ATLTText, 0, 0);
 }
 
 void OrthoKEditor::ApplyOnSpin()

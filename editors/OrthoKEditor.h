@@ -56,6 +56,9 @@ public:
     void HideOrthoHelp();
     void HideATLTHelp();
     void HideSecondaryLabel();
+    // The apical tear layer (lens less cornea at the centre, less the minimum clearance) in
+    // whole micrometres into ATLTText; unchanged while the exam analysis is not usable.
+    void ShowATLT();
 
     // The zones, power, thickness and front surface from the boxes. False, the lens as it
     // was, on a range fault or when no thickness exists for the power.

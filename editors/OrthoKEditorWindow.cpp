@@ -30,7 +30,7 @@ OrthoKEditorWindow::OrthoKEditorWindow(bool veloraOK, QWidget* parent) : LensEdi
     BuildRows();
     BuildReadOuts();
     BuildButtons(QStringLiteral("OK"), !veloraOK);
-    BuildPictures(8490, 30, 6780);
+    BuildPictures(8490, 30, 6780, veloraOK ? QColor(0x00, 0x00, 0x80) : QColor(Qt::black));
     BuildHelp();
     WireEvents();
 }

@@ -2,7 +2,7 @@
 
 #include "common/FixedText.h"
 #include "common/WorkingState.h"
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 #include "mainwindow/SimKLabels.h"
 #include "mainwindow/WindowLauncher.h"
 #include "mainwindow/frmMapScale.h"

@@ -2,7 +2,7 @@
 
 #include "common/WorkingState.h"
 #include "mainwindow/LensSummary.h"
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 #include "mainwindow/SimKLabels.h"
 #include "topography/views/ColourMaps.h"
 #include "topography/views/Fluorescein.h"

@@ -14,6 +14,10 @@
 #include "editors/frmEditVeloraUltra.h"
 #include "editors/frmEditVeloraVarifocal.h"
 #include "spinex1/Spinex1.h"
+#include "topography/Analyser.h"
+#include "topography/CorneaModel.h"
+#include "topography/views/Fluorescein.h"
+#include "topography/views/PictureBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -45,7 +50,82 @@ void SaveShot(QWidget& window, const char* name)
 
 class WindowsTest : public EditorTest
 {
+protected:
+    // The exam becomes a typed sphere of 7.80 mm (p 0.8, flat axis 180) and is analysed.
+    static void AnalyseTypedSphere()
+    {
+        InitialiseAnalyser();
+        CurrentExam.Topographer = "Manual";
+        CurrentExam.R0Flat = CurrentExam.R0Steep = 7.80;
+        CurrentExam.PFlat = CurrentExam.PSteep = 0.8;
+        CurrentExam.FlatAxis = 180;
+        AnalyseExam(CurrentExam);
+    }
 };
+
+TEST_F(WindowsTest, EditorDrawsTheFluoresceinPatternAndMovesTheHandleToEachPrincipalMeridian)
+{
+    AnalyseTypedSphere();
+    ASSERT_TRUE(CorneaModel.AnalysisOK);
+    CurrentLens = Velora(7.80, 9.80, -3.00);
+    frmEditVelora window;
+    window.Open();
+    window.show();
+    const QImage& flu = window.picFlu->Pic().Image();
+    EXPECT_EQ(window.picFlu->Pic().Tag, FluoresceinDrawnTag);
+    const int c = flu.width() / 2;
+    // Outside the 9.8 mm lens the dark blue background; under it the green of the tear layer.
+    EXPECT_EQ(QColor(flu.pixel(4, 4)), QColor(0, 0, 128));
+    const QColor under(flu.pixel(c + 20, c + 20));
+    EXPECT_GT(under.green(), 0);
+    EXPECT_EQ(under.red(), 0);
+    SaveShot(window, "editors-velora-fluorescein.png");
+
+    // Flat axis 180: the flat meridian is horizontal, the steep one vertical.
+    QTest::mouseClick(window.cmdSteep, Qt::LeftButton);
+    EXPECT_NEAR(window.Handle.x, c, 1.0);
+    EXPECT_GT(std::abs(window.Handle.y - c), 50.0f);
+    QTest::mouseClick(window.cmdFlat, Qt::LeftButton);
+    EXPECT_NEAR(window.Handle.y, c, 1.0);
+    EXPECT_GT(std::abs(window.Handle.x - c), 50.0f);
+
+    // A spin clears the pattern until its Apply draws the new lens again.
+    PressArrow(window.spxBOZR, true);
+    EXPECT_EQ(window.picFlu->Pic().Tag, FluoresceinDrawnTag);
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), 7.85, 1e-9);
+}
+
+TEST_F(WindowsTest, OrthoKEditorShowsTheApicalTearLayerOnlyWithAUsableAnalysis)
+{
+    InstrumentSimK.FlatR0 = 7.80;
+    InstrumentSimK.SteepR0 = 7.80;
+    SetPrescription(-3.00, 0, 0, 0, 0);
+    SetMeanSagAlongFlatMeridianSource([](double d) { return ConicSag(7.80, 0.8, d); });
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    LensRecord lens;
+    ASSERT_TRUE(FitVeloraOK(lens, cornea, 3.00, 0.25));
+    SetMeanSagAlongFlatMeridianSource({});
+    CurrentLens = lens;
+    CorneaModel.AnalysisOK = false; // an earlier test's analysis stays in the model
+    {
+        frmEditVeloraOK window;
+        window.Open();
+        EXPECT_EQ(window.lblATLT->text(), "") << "no analysis, no read-out";
+    }
+    AnalyseTypedSphere();
+    ASSERT_TRUE(CorneaModel.AnalysisOK);
+    frmEditVeloraOK window;
+    window.Open();
+    window.show();
+    // An ortho-k lens is flatter than the cornea: it rests at its edge and clears the apex.
+    bool whole = false;
+    const int atlt = window.lblATLT->text().trimmed().toInt(&whole);
+    EXPECT_TRUE(whole) << window.lblATLT->text().toStdString();
+    EXPECT_GT(atlt, 0);
+    EXPECT_LT(atlt, 200);
+    SaveShot(window, "editors-veloraok-fluorescein.png");
+}
 
 TEST(LensEditorTable, EachCodeHasItsWindow)
 {

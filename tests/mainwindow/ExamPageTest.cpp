@@ -3,7 +3,7 @@
 #include "database/LensStore.h"
 #include "mainwindow/ExamPage.h"
 #include "mainwindow/MapScaleRules.h"
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 #include "mainwindow/SimKLabels.h"
 #include "mainwindow/frmMapScale.h"
 #include "spinex1/Spinex1.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/LensEditorLaunch.h"
 #include "mainwindow/LensPage.h"
 #include "mainwindow/LensSummary.h"
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 #include "mainwindow/QuickFit.h"
 #include "mainwindow/WindowLauncher.h"
 #include "topography/Analyser.h"

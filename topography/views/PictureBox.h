@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-// A picture box of the main window: shows its Picture and reports the mouse in picture
+// A picture box: shows its Picture and reports the mouse in picture
 // pixels (moves also with no button held). The picture takes the widget's size.
 class PictureBox : public QWidget
 {

@@ -1,4 +1,4 @@
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
