@@ -1,6 +1,6 @@
 #include "mainwindow/frmInvestigate.h"
 
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 #include "spinex1/Spinex1.h"
 #include "topography/views/Profile.h"
 

@@ -2,7 +2,7 @@
 #include "catalogue/frmAboutCorvia_A.h"
 #include "catalogue/frmSettings2.h"
 #include "mainwindow/ModalWindows.h"
-#include "mainwindow/PictureBox.h"
+#include "topography/views/PictureBox.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/frmClassifyTopography.h"
 #include "mainwindow/frmInvestigate.h"
