@@ -1,4 +1,5 @@
 #include "mainwindow/ExamPage.h"
+#include "mainwindow/PageWidgets.h"
 
 #include "common/FixedText.h"
 #include "common/WorkingState.h"
@@ -18,23 +19,6 @@
 #include <QPushButton>
 
 namespace {
-
-QLabel* PageLabel(QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, 18);
-    return l;
-}
-
-QPushButton* PageButton(QWidget* parent, const QString& text, const char* name, int x, int y, int w)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, 24);
-    return b;
-}
 
 constexpr int MapSide = 360;
 
