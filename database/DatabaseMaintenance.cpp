@@ -1,6 +1,7 @@
 #include "database/DatabaseMaintenance.h"
 
 #include "catalogue/ProgramFolder.h"
+#include "common/ExamFiles.h"
 #include "common/MainWindowLink.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
@@ -132,20 +133,22 @@ struct ExamFile
 {
     std::string topographer;
     std::string fileName;
+    std::string spare1;
 };
 
 // The stored files of a patient's exams (or of one exam), read inside the deleting transaction.
 bool ReadExamFiles(const QString& where, int32_t id, std::vector<ExamFile>& files, QString& error)
 {
     QSqlQuery q(DBConnection());
-    q.prepare("SELECT Topographer, FileName FROM Exam WHERE " + where + " = ? ORDER BY id");
+    q.prepare("SELECT Topographer, FileName, Spare1 FROM Exam WHERE " + where + " = ? ORDER BY id");
     q.addBindValue(id);
     if (!q.exec()) {
         error = InWords(q.lastError());
         return false;
     }
     while (q.next())
-        files.push_back({q.value(0).toString().toStdString(), q.value(1).toString().toStdString()});
+        files.push_back({q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
+                         q.value(2).toString().toStdString()});
     return true;
 }
 
@@ -361,7 +364,7 @@ bool DeletePatient(int32_t patientId)
     if (PatientTree* tree = PatientTreeControl())
         tree->RemoveNode(Q(PatientNodeKey(patientId)));
     for (const ExamFile& f : files)
-        DeleteExamFiles(f.topographer, f.fileName);
+        DeleteExamFiles(f.topographer, f.fileName, f.spare1);
     if (CurrentPatient.id == patientId) {
         // Nothing of the deleted patient may stay in view or be saved back.
         CurrentPatient = PatientRecord{};
@@ -395,7 +398,7 @@ bool DeleteExam(int32_t patientId, int32_t examId)
         CurrentLens = LensRecord{};
     }
     for (const ExamFile& f : files)
-        DeleteExamFiles(f.topographer, f.fileName);
+        DeleteExamFiles(f.topographer, f.fileName, f.spare1);
     MainWindow().RefreshShownRecords();
     return true;
 }
@@ -426,7 +429,7 @@ bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId)
     return true;
 }
 
-void DeleteExamFiles(const std::string& topographer, const std::string& fileName)
+void DeleteExamFiles(const std::string& topographer, const std::string& fileName, const std::string& spare1)
 {
     if (topographer == "Manual")
         return;
@@ -435,10 +438,11 @@ void DeleteExamFiles(const std::string& topographer, const std::string& fileName
         return;
     }
     // A stored name with a separator, ".." or a wildcard could reach other files: leave them.
-    if (!PlainFileName(fileName) || ExamFilesDir.empty())
+    const std::string folder = ExamFileFolder(spare1);
+    if (!PlainFileName(fileName) || folder.empty())
         return;
     std::error_code ec;
-    const fs::path dir(ExamFilesDir);
+    const fs::path dir(folder);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
         const std::string name = it->path().filename().string();

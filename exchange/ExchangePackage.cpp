@@ -2,6 +2,7 @@
 
 #include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "common/ExamFiles.h"
 #include "common/FixedText.h"
 #include "common/PlainFileName.h"
 #include "common/UiServices.h"
@@ -29,17 +30,19 @@ struct ExamRow
     int32_t id;
     std::string topographer;
     std::string fileName;
+    std::string spare1;
 };
 
 std::vector<ExamRow> ExamRows(int32_t patientId)
 {
     std::vector<ExamRow> rows;
     QSqlQuery q(DBConnection());
-    q.prepare(QStringLiteral("SELECT id, Topographer, FileName FROM Exam WHERE PatientID = ?"));
+    q.prepare(QStringLiteral("SELECT id, Topographer, FileName, Spare1 FROM Exam WHERE PatientID = ?"));
     q.addBindValue(patientId);
     if (q.exec())
         while (q.next())
-            rows.push_back({q.value(0).toInt(), q.value(1).toString().toStdString(), q.value(2).toString().toStdString()});
+            rows.push_back({q.value(0).toInt(), q.value(1).toString().toStdString(), q.value(2).toString().toStdString(),
+                            q.value(3).toString().toStdString()});
     return rows;
 }
 
@@ -137,7 +140,6 @@ bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
         return true;
     };
     bool ok = add(bin, "emailexport.bin");
-    const QString examDir = QString::fromStdString(ExamFilesDir);
     for (const ExamRow& exam : ExamRows(patient.id)) {
         std::vector<std::string> names;
         if (!ExamFileNames(exam, names)) {
@@ -145,11 +147,13 @@ bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
             continue;
         }
         for (const std::string& name : names) {
-            const QString path = examDir + QLatin1Char('/') + QString::fromStdString(name);
+            const std::string stored = ExamFilePath(exam.spare1, name);
+            const QString path = QString::fromStdString(stored);
             const QFileInfo info(path);
             // Only a plain name of a regular file goes in; the first missing file ends the exam's files.
-            if (!IsPlainFileName(name) || !info.isFile() || info.isSymLink()) {
-                ShowMessage("Failed to locate file " + path.toStdString() + " - Email will contain insufficient data");
+            if (stored.empty() || !info.isFile() || info.isSymLink()) {
+                ShowMessage("Failed to locate file " + (stored.empty() ? name : stored) +
+                            " - Email will contain insufficient data");
                 break;
             }
             ok = add(path, name) && ok;

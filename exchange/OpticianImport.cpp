@@ -2,18 +2,21 @@
 
 #include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "common/ExamFiles.h"
 #include "common/PlainFileName.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
+#include "database/PatientTreeSync.h"
 #include "exchange/ExchangeXml.h"
 #include "exchange/Scrambler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <pugixml.hpp>
@@ -155,6 +158,7 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         return false;
     }
     const std::string folderName = OpticianFolderName(q.value(0).toString().toStdString());
+    const std::string folderPath = folderName.empty() ? std::string() : ExamFileFolder(folderName);
 
     std::vector<Entry> entries;
     const bool readable = ReadEntries(za.get(), entries);
@@ -166,7 +170,7 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
                     "opening a valid ZIP file");
         return false;
     }
-    if (!readable || folderName.empty()) {
+    if (!readable || folderPath.empty()) {
         ShowMessage(readFailure);
         return false;
     }
@@ -192,7 +196,7 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         ShowMessage(readFailure);
         return false;
     }
-    const QDir folder(QString::fromStdString(ExamFilesDir) + QLatin1Char('/') + QString::fromStdString(folderName));
+    const QDir folder(QString::fromStdString(folderPath));
     for (const Entry* e : examFiles) {
         QFile existing(folder.filePath(QString::fromStdString(e->name)));
         if (existing.exists() && (!existing.open(QIODevice::ReadOnly) || existing.readAll() != e->bytes)) {
@@ -242,6 +246,12 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
     }
     if (!LoadPatient(filled))
         return false;
+    // The branch shows the exams and lenses stored after the patient's own save.
+    QSqlQuery row(DBConnection());
+    row.prepare(QStringLiteral("SELECT * FROM Patient WHERE id = ?"));
+    row.addBindValue(filled.id);
+    if (row.exec() && row.next())
+        TreeSync().RefreshPatientNode(row.record());
     CurrentPatient = filled;
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "common/FixedText.h"
 #include "common/MainWindowLink.h"
-#include "common/PlainFileName.h"
+#include "common/ExamFiles.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseMaintenance.h"
@@ -34,23 +34,24 @@ std::string PatientText(const ExamImport& import, const PatientRecord& p)
     return text;
 }
 
-bool StoredFileExists(const std::string& name)
+bool StoredFileExists(const ExamRecord& exam, const std::string& name)
 {
+    const std::string path = ExamFilePath(exam.Spare1, name);
     std::error_code ec;
-    return IsPlainFileName(name) && fs::exists(fs::path(ExamFilesDir) / name, ec);
+    return !path.empty() && fs::exists(path, ec);
 }
 
 // Copies the export files; false after the message, with this import's copies removed.
 bool CopyFiles(const ExamImport& import)
 {
     for (const StoredCopy& c : import.Copies) {
-        const fs::path to = fs::path(ExamFilesDir) / c.Name;
+        const std::string to = ExamFilePath(import.Exam.Spare1, c.Name);
         std::error_code ec;
-        if (c.KeepExisting && fs::exists(to, ec))
+        if (c.KeepExisting && !to.empty() && fs::exists(to, ec))
             continue;
-        if (!IsPlainFileName(c.Name) || !fs::is_regular_file(c.From, ec) ||
+        if (to.empty() || !fs::is_regular_file(c.From, ec) ||
             !fs::copy_file(c.From, to, fs::copy_options::none, ec)) {
-            DeleteExamFiles(import.Exam.Topographer, import.Exam.FileName);
+            DeleteExamFiles(import.Exam.Topographer, import.Exam.FileName, import.Exam.Spare1);
             Tell(import.CopyFailedMessage);
             return false;
         }
@@ -94,7 +95,7 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
 
     bool seenBefore = false;
     for (const std::string& name : import.SeenIfStored)
-        seenBefore = seenBefore || StoredFileExists(name);
+        seenBefore = seenBefore || StoredFileExists(exam, name);
     if (!seenBefore && !CopyFiles(import)) {
         if (!existed)
             RemoveAddedPatient(found);
@@ -135,7 +136,7 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
     count = list.Count();
     (exam.IsLeftEye ? left : right) = count;
     if (!DBSave(found, true)) {
-        DeleteExamFiles(exam.Topographer, exam.FileName);
+        DeleteExamFiles(exam.Topographer, exam.FileName, exam.Spare1);
         if (!existed)
             RemoveAddedPatient(found);
         return ImportOutcome::Failed;

@@ -39,8 +39,8 @@ void ProgramStartUp::HideOpticianMenus()
 {
     w.mnuOptician->menuAction()->setVisible(false);
     w.mnuOptician->setEnabled(false);
-    w.mnuOpenOpticianZip->setVisible(false);
-    w.mnuOpenOpticianZip->setEnabled(false);
+    w.mnuFileXML->setVisible(false);
+    w.mnuFileXML->setEnabled(false);
 }
 
 void ProgramStartUp::ClearPasteEnabled()

@@ -19,6 +19,8 @@
 #include "mainwindow/frmInvestigate.h"
 #include "mainwindow/frmNewPxManualData.h"
 #include "exchange/frmEmailSelectData.h"
+#include "exchange/Opticians.h"
+#include "exchange/frmOpticianName.h"
 #include "orders/frmPrintSelect.h"
 
 #include <QApplication>
@@ -154,4 +156,20 @@ void ProgramWindows::Investigate()
 {
     frmInvestigate window(LaunchParent());
     ShowModal(window);
+}
+
+bool ProgramWindows::OpticianName(std::string& name)
+{
+    // Kept loaded, so the box offers the last name typed.
+    static QPointer<frmOpticianName> window;
+    if (!window)
+        window = new frmOpticianName(LaunchParent());
+    window->setResult(QDialog::Rejected);
+    ShowModal(*window);
+    return OpticianToAdd(window->result() == QDialog::Accepted, window->Name(), name);
+}
+
+bool ProgramWindows::OpenOpticianZip(const std::string& opticianId)
+{
+    return OpenOpticianZipFile(opticianId);
 }

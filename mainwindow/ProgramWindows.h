@@ -43,4 +43,8 @@ public:
     void EmailSelectData() override;
 
     void Investigate() override;
+
+    bool OpticianName(std::string& name) override;
+
+    bool OpenOpticianZip(const std::string& opticianId) override;
 };

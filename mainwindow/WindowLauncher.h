@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The windows the main window opens, each built with its own subsystem. The program
 // registers the launcher that knows them; until then every launch does nothing.
@@ -37,6 +38,12 @@ public:
     virtual void EmailSelectData() {}
     // The hidden "Rad Cornea Sag" button: frmInvestigate.
     virtual void Investigate() {}
+    // The hidden Optician menu's "Add New Optician...": frmOpticianName, modal. True after
+    // "OK", with the name to add in `name`.
+    virtual bool OpticianName(std::string& /*name*/) { return false; }
+    // The hidden "Open Optician ZIP File...": reads a package the user chooses into the
+    // optician. True when a patient was read.
+    virtual bool OpenOpticianZip(const std::string& /*opticianId*/) { return false; }
 };
 
 WindowLauncher& Windows();

@@ -15,6 +15,7 @@
 #include "mainwindow/ExamPage.h"
 #include "mainwindow/LensEditorLaunch.h"
 #include "mainwindow/LensPage.h"
+#include "mainwindow/OpticianCommands.h"
 #include "mainwindow/PatientPage.h"
 #include "mainwindow/ProgramStartUp.h"
 #include "mainwindow/TopBar.h"
@@ -178,7 +179,7 @@ void frmTopographerInterface_A::BuildMenus()
                                           "mnuImportOculusEasygraph");
     mnuImportZeiss = MakeAction(mnuFile, QStringLiteral("Import Zeiss Humphrey Exam..."), "mnuImportZeiss");
     mnuImportTopCon = MakeAction(mnuFile, QStringLiteral("Import TopCon Exam..."), "mnuImportTopCon");
-    mnuOpenOpticianZip = MakeAction(mnuFile, QStringLiteral("Open Optician ZIP File..."), "mnuOpenOpticianZip");
+    mnuFileXML = MakeAction(mnuFile, QStringLiteral("Open Optician ZIP File..."), "mnuFileXML");
     mnuFile->addSeparator();
     // Ctrl+X stays the text fields' Cut while one of them has the focus: they take the
     // key before the menu does.
@@ -189,6 +190,8 @@ void frmTopographerInterface_A::BuildMenus()
     connect(mnuOpenDatabase, &QAction::triggered, this, [this] { m_databaseCommands.OpenDatabase(); });
     connect(mnuSaveDatabaseAs, &QAction::triggered, this, [this] { m_databaseCommands.SaveDatabaseAs(); });
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
+    connect(mnuFileXML, &QAction::triggered, this,
+            [this] { OpenOpticianZip(PatientTree::NodeKey(trePatient->SelectedNode()).toStdString()); });
 
     mnuEdit = bar->addMenu(QStringLiteral("Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -205,10 +208,11 @@ void frmTopographerInterface_A::BuildMenus()
     connect(mnuDeleteSelected, &QAction::triggered, this, [] { DeleteSelectedItem(); });
     connect(mnuDeleteAllPatients, &QAction::triggered, this, [] { DeleteAllData(); });
 
-    // Kept for its place; start-up hides and disables it.
+    // Start-up hides and disables it. No command of the program deletes an optician.
     mnuOptician = bar->addMenu(QStringLiteral("Optician"));
     mnuOptician->setObjectName(QStringLiteral("mnuOptician"));
-    MakeAction(mnuOptician, QStringLiteral("Add New Optician..."), "mnuAddNewOptician");
+    connect(MakeAction(mnuOptician, QStringLiteral("Add New Optician..."), "mnuAddNewOptician"), &QAction::triggered,
+            this, [] { AddNewOptician(); });
     MakeAction(mnuOptician, QStringLiteral("Delete Selected..."), "mnuDeleteOptician");
 
     mnuTools = bar->addMenu(QStringLiteral("&Tools"));

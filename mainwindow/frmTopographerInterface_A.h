@@ -139,7 +139,7 @@ public:
     QAction* mnuImportOculusEasygraph = nullptr;
     QAction* mnuImportZeiss = nullptr;
     QAction* mnuImportTopCon = nullptr;
-    QAction* mnuOpenOpticianZip = nullptr;
+    QAction* mnuFileXML = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuEditPatientDetails = nullptr;

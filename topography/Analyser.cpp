@@ -1,6 +1,6 @@
 #include "topography/Analyser.h"
 
-#include "common/PlainFileName.h"
+#include "common/ExamFiles.h"
 #include "common/Preferences.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
@@ -30,12 +30,12 @@ void Message(const std::string& text)
     ShowMessage(text, ProgramTitle, MsgIcon::None);
 }
 
-// True when a file of the exam-file folder has a name beginning with `stem`. The folder is
+// True when a file of the exam's folder has a name beginning with `stem`. The folder is
 // listed; the stored name is never used as a pattern.
-bool StoredFileExists(const std::string& stem)
+bool StoredFileExists(const std::string& folder, const std::string& stem)
 {
     std::error_code ec;
-    std::filesystem::directory_iterator it(ExamFilesDir, ec), end;
+    std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, stem.size(), stem) == 0 && it->is_regular_file(ec))
@@ -105,11 +105,11 @@ void AnalyseExam(ExamRecord& exam)
         BuildManualCornea(exam);
         return;
     }
-    if (!IsPlainFileName(exam.FileName) || !StoredFileExists(exam.FileName)) {
+    const std::string path = ExamFilePath(exam.Spare1, exam.FileName);
+    if (path.empty() || !StoredFileExists(ExamFileFolder(exam.Spare1), exam.FileName)) {
         Message("Error: The topography file was not found. Database inconsitency.");
         return;
     }
-    const std::string path = ExamFilesDir + "/" + exam.FileName;
 
     if (topographer == "Medmont") {
         ReadMedmontGrids(path);

@@ -14,7 +14,7 @@ bool InitialiseAnalyser();
 // analysis starts with AnalysisOK false and FinalSimK cleared but for its topographer, so
 // a failed one leaves no sim K of an earlier exam behind; the exam and CurrentExam then
 // keep their contents. The stored FileName must be a plain name of a file (or, for
-// Oculus, the stem of files) in ExamFilesDir. Messages: "Error: The topography file was
+// Oculus, the stem of files) in the exam's folder (ExamFileFolder). Messages: "Error: The topography file was
 // not found. Database inconsitency.", "Unknown Topographer type: " + text, "Analysis was
 // unsuccessful" (not while the current lens has design code 76).
 void AnalyseExam(ExamRecord& exam);

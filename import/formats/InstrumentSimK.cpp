@@ -2,7 +2,7 @@
 
 #include "common/CheckedMath.h"
 #include "common/NumberFormat.h"
-#include "common/PlainFileName.h"
+#include "common/ExamFiles.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "import/formats/KeratronFiles.h"
@@ -231,9 +231,9 @@ void ReadInstrumentSimK(const ExamRecord& exam)
         return;
     }
     // The others read a stored file whose name came from outside.
-    if (!IsPlainFileName(exam.FileName))
+    const std::string path = ExamFilePath(exam.Spare1, exam.FileName);
+    if (path.empty())
         return;
-    const std::string path = ExamFilesDir + "/" + exam.FileName;
     if (t == "Medmont")
         ReadMedmontSimK(path);
     else if (t == "Keratron")

@@ -230,13 +230,31 @@ TEST_F(MaintenanceTest, DeleteLensRemovesRowAndNodeAndSelectsItsExam)
 TEST_F(MaintenanceTest, ExamFilesAreDeletedOnlyForPlainNames)
 {
     for (const char* name : {"../outside/target", "KER*", "sub/KER1", "..", ".", "K?R1", "[K]ER1", "sub\\KER1"})
-        DeleteExamFiles("Keratron", name);
+        DeleteExamFiles("Keratron", name, "");
     for (const char* kept : {"KER1", "KER1.ALB", "KER1.TLB", "OTHER.ALB", "sub/KER1.ALB", "KER1.link"})
         EXPECT_TRUE(InFolder(kept)) << kept;
     EXPECT_TRUE(QFile::exists(outside + "/target.txt"));
-    DeleteExamFiles("Manual", "MAN1");
+    DeleteExamFiles("Manual", "MAN1", "");
     EXPECT_TRUE(InFolder("MAN1.x"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MaintenanceTest, DeleteExamRemovesFilesFromTheOpticianFolderItNames)
+{
+    Sql("UPDATE Exam SET Spare1 = 'sub' WHERE id = ?", {adamsRight});
+    ASSERT_TRUE(DeleteExam(adams, adamsRight));
+    EXPECT_FALSE(InFolder("sub/KER1.ALB"));
+    for (const char* kept : {"KER1", "KER1.ALB", "KER1.TLB"})
+        EXPECT_TRUE(InFolder(kept)) << kept;
+}
+
+TEST_F(MaintenanceTest, DeleteExamRefusesAFolderThatIsNoPlainName)
+{
+    Touch(outside + "/MED2.mxf");
+    Sql("UPDATE Exam SET Spare1 = ? WHERE id = ?", {QDir(ExamFolder()).relativeFilePath(outside), brownRight});
+    ASSERT_TRUE(DeleteExam(brown, brownRight));
+    EXPECT_TRUE(QFile::exists(outside + "/MED2.mxf"));
+    EXPECT_TRUE(InFolder("MED2.mxf"));
 }
 
 TEST_F(MaintenanceTest, DeleteAllDataEmptiesTablesTreeAndOwnFoldersOnly)

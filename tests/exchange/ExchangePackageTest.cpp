@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVariant>
@@ -204,6 +205,39 @@ TEST_F(ExchangePackageTest, MissingKeratronFileEndsThatExamsFilesWithOneMessage)
     EXPECT_NE(ui.messages[0].text.find("K1.TLB - Email will contain insufficient data"), std::string::npos);
 }
 
+TEST_F(ExchangePackageTest, ZeissAndTopConStoredFilesArePackedFromTheExamsFolder)
+{
+    struct Case
+    {
+        const char* topographer;
+        const char* fileName;
+        const char* spare1;
+        const char* stored; // the file the importer stored, under the exam's folder
+    };
+    const Case cases[] = {
+        {"Zeiss", "Z1.ZEI", "", "Z1.ZEI"},
+        {"TopCon", "T1", "", "T1.TCN"},
+        {"Medmont", "m2.mxf", "Optics", "Optics/m2.mxf"},
+    };
+    const QDir dir(QString::fromStdString(ExamFilesDir));
+    ASSERT_TRUE(dir.mkpath("Optics"));
+    std::vector<std::string> expected = {"emailexport.bin", "K1.ALB", "K1.TLB", "K1.XLB", "K1.ZLB", "K1.PUP", "m1.mxf"};
+    for (const Case& c : cases) {
+        ExamRecord e = Exam(c.topographer, c.fileName, false, 7.6);
+        e.PatientID = CurrentPatient.id;
+        e.Spare1 = c.spare1;
+        ASSERT_TRUE(SaveExam(e)) << c.topographer;
+        QFile file(dir.filePath(c.stored));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.stored);
+        expected.push_back(QFileInfo(c.stored).fileName().toStdString());
+    }
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    ASSERT_TRUE(MakeExportZip(zip, CurrentPatient));
+    EXPECT_EQ(Entries(zip), expected);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+}
+
 TEST_F(ExchangePackageTest, DefaultPackageNameUsesNoacForShortAccounts)
 {
     EXPECT_EQ(DefaultPackageName("AB12 ", " Smith"), "AB12_Smith.ZIP");
@@ -308,6 +342,12 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
     const QByteArray plain(reinterpret_cast<const char*>(plainBytes.data()), static_cast<qsizetype>(plainBytes.size()));
     QByteArray badNumber = plain;
     badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
+    QByteArray leaving = plain;
+    ASSERT_GT(leaving.count("strFileName='m1.mxf'"), 0);
+    leaving.replace("strFileName='m1.mxf'", "strFileName='../m1.mxf'");
+    std::vector<std::pair<std::string, QByteArray>> many = {{"emailexport.bin", bin}};
+    for (int i = 0; i < 2001; ++i)
+        many.push_back({"f" + std::to_string(i), "x"});
 
     struct Case
     {
@@ -321,6 +361,9 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
         {"no patient", {{"emailexport.xml", "<exam />\r\n"}, {"m1.mxf", "x"}}},
         {"bad number", {{"emailexport.xml", badNumber}, {"m1.mxf", "x"}}},
         {"no master", {{"m1.mxf", "x"}}},
+        {"file name leaving the folder", {{"emailexport.xml", leaving}, {"m1.mxf", "x"}}},
+        {"oversized document", {{"emailexport.xml", QByteArray(33 * 1024 * 1024, ' ') + plain}, {"m1.mxf", "x"}}},
+        {"too many entries", many},
     };
     const QString examDir = QString::fromStdString(ExamFilesDir);
     for (const Case& c : cases) {
@@ -342,6 +385,18 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
         ASSERT_EQ(zip_close(z), 0);
         EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
         EXPECT_EQ(Rows("Patient"), 0);
+    }
+    // An encrypted entry.
+    {
+        const std::string path = (Home() + "/locked.zip").toStdString();
+        WriteZip(path, {{"emailexport.bin", bin}, {"m1.mxf", "x"}});
+        zip_t* z = zip_open(path.c_str(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        ASSERT_EQ(zip_file_set_encryption(z, 1, ZIP_EM_AES_256, "secret"), 0);
+        ASSERT_EQ(zip_close(z), 0);
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+        EXPECT_EQ(Rows("Patient"), 0);
+        EXPECT_TRUE(QDir(examDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     // A file that would replace a different one of the same name.
     {

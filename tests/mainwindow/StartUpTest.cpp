@@ -128,7 +128,7 @@ TEST_F(StartUpTest, StartUpReadsTheProgramFolderFilesAndLeavesTheTitlePageShown)
     EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
     EXPECT_FALSE(window.mnuOptician->menuAction()->isVisible());
     EXPECT_FALSE(window.mnuOptician->isEnabled());
-    EXPECT_FALSE(window.mnuOpenOpticianZip->isVisible());
+    EXPECT_FALSE(window.mnuFileXML->isVisible());
     EXPECT_EQ(window.width(), 12465 / 15);
     EXPECT_EQ(window.height(), 10500 / 15);
 }

@@ -1,0 +1,53 @@
+#include "common/ExamFiles.h"
+#include "common/WorkingState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderCase
+{
+    const char* spare1;
+    const char* folder; // empty: refused
+};
+
+class ExamFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ExamFilesDir = "/db/CORVIADB_ExamFiles"; }
+    void TearDown() override { ResetWorkingState(); }
+};
+
+TEST_F(ExamFilesTest, FolderHonoursAPlainSpare1AndRefusesAnyOther)
+{
+    const FolderCase cases[] = {
+        {"", "/db/CORVIADB_ExamFiles"},
+        {"Bobs  Optics", "/db/CORVIADB_ExamFiles/Bobs  Optics"},
+        {"..", ""},
+        {".", ""},
+        {"../other", ""},
+        {"/etc", ""},
+        {"a\\b", ""},
+        {"line\nbreak", ""},
+    };
+    for (const FolderCase& c : cases)
+        EXPECT_EQ(ExamFileFolder(c.spare1), c.folder) << c.spare1;
+}
+
+TEST_F(ExamFilesTest, PathJoinsOnlyPlainNames)
+{
+    EXPECT_EQ(ExamFilePath("", "m1.mxf"), "/db/CORVIADB_ExamFiles/m1.mxf");
+    EXPECT_EQ(ExamFilePath("Optics", "K1.ALB"), "/db/CORVIADB_ExamFiles/Optics/K1.ALB");
+    EXPECT_EQ(ExamFilePath("Optics", "../m1.mxf"), "");
+    EXPECT_EQ(ExamFilePath("Optics", ""), "");
+    EXPECT_EQ(ExamFilePath("../x", "m1.mxf"), "");
+}
+
+TEST_F(ExamFilesTest, NothingWithoutAnOpenDatabase)
+{
+    ExamFilesDir.clear();
+    EXPECT_EQ(ExamFileFolder(""), "");
+    EXPECT_EQ(ExamFilePath("", "m1.mxf"), "");
+}
+
+} // namespace
