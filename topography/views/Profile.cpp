@@ -56,70 +56,8 @@ double ValueAt(ProfileMode mode, double x, double y)
 
 const QColor AxisColour(20, 105, 20);
 
-// The plot's frame: column i of 0..W stands for t = (i / W - 0.5) * L mm along the
-// section (c, s); a value v sits at y = H (T - v) / (T - B).
-struct Plot
-{
-    int W, H;
-    double L, c, s;
-    ProfileAxes axes;
-    double T() const { return axes.Top; }
-    double B() const { return axes.Bottom; }
-    double Low() const { return 2 * B() - T(); }
-    double High() const { return 2 * T() - B(); }
-    double Y(double v) const { return H * (T() - v) / (T() - B()); }
-    double X(double t) const { return (t / L + 0.5) * W; }
-    double Along(int i) const { return (static_cast<double>(i) / W - 0.5) * L; }
-    bool Inside(double v) const { return Low() < v && v < High(); }
-};
-
-// Tear layer (micrometres) of a reference lens on its conic reference cornea at t mm along
-// the section: the back surface as passed, unturned.
-double ReferenceValue(const LensRecord& lens, double corneaR0, double t, const Plot& plot)
-{
-    const ReferenceLensSetRecord& set = ReferenceLensSet;
-    double sag = 0;
-    if (!BackSagAtXY(lens, t * plot.c, t * plot.s, sag) || IsMissingValue(sag))
-        return 5E+20;
-    return (set.RefATLT - sag + ConicSag(corneaR0, set.CorneaP, t)) * 1000;
-}
-
-// A reference curve, dotted, sampled every second column: where it is smooth only the
-// segments ending on a multiple of 4 are drawn; then a small open circle at each of the
-// first four zone diameters on both sides.
-void DrawReferenceCurve(QPainter& painter, const Picture& picture, const Plot& plot, const LensRecord& lens,
-                        double corneaR0, const QColor& colour)
-{
-    painter.setPen(QPen(colour, 1, Qt::DotLine));
-    double previous = 0;
-    for (int i = 0; i <= plot.W; i += 2) {
-        double v = 5E+20;
-        try {
-            v = ReferenceValue(lens, corneaR0, plot.Along(i), plot);
-        } catch (const std::exception&) {
-        }
-        if (i > 0 && plot.Inside(v) && plot.Inside(previous) && (i % 4 == 0 || std::fabs(v - previous) > 3))
-            painter.drawLine(QLineF(i - 2, plot.Y(previous), i, plot.Y(v)));
-        previous = v;
-    }
-    painter.setPen(QPen(colour, 1, Qt::SolidLine));
-    painter.setBrush(picture.Background);
-    for (int k = 1; k <= 4; ++k) {
-        for (double sign : {1.0, -1.0}) {
-            const double u = sign * lens.back_surface.d(k) / 2;
-            double v = 5E+20;
-            try {
-                v = ReferenceValue(lens, corneaR0, u, plot);
-            } catch (const std::exception&) {
-            }
-            if (std::isfinite(v) && std::fabs(v) < 1E+6)
-                painter.drawEllipse(QPointF(plot.X(u), plot.Y(v)), 2, 2);
-        }
-    }
-}
-
-// The sag graph's plot: a value scale from Top (y 0) to Bottom (y H) over the
-// columns 0 to W of a picture.
+// A plot over the columns 0 to W of a picture: a value v sits at y = H (Top - v) /
+// (Top - Bottom). Both the profile and the sag graph are drawn with it.
 class ProfilePlotter
 {
 public:
@@ -127,6 +65,12 @@ public:
         : m_picture(picture), m_painter(painter), m_top(top), m_bottom(bottom), m_w(w), m_h(h)
     {
     }
+
+    int W() const { return m_w; }
+    int H() const { return m_h; }
+    double Y(double v) const { return m_h * (m_top - v) / (m_top - m_bottom); }
+    // Within one scale's span beyond either end of the scale.
+    bool Inside(double v) const { return 2 * m_bottom - m_top < v && v < 2 * m_top - m_bottom; }
 
     // The vertical axis at x = W and the horizontal one under the plot, across the picture.
     void Axes()
@@ -142,15 +86,14 @@ public:
     // within a span of the scale. An evaluation failure ends the curve: false.
     bool Curve(const std::function<double(int)>& value)
     {
-        const double low = 2 * m_bottom - m_top, high = 2 * m_top - m_bottom;
         m_painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
         try {
             double previous = 0;
             for (int i = 0; i <= m_w; ++i) {
                 double v = value(i);
-                if (low < v && v < m_bottom)
+                if (2 * m_bottom - m_top < v && v < m_bottom)
                     v = m_bottom;
-                if (i > 0 && low < v && v < high && low < previous && previous < high)
+                if (i > 0 && Inside(v) && Inside(previous))
                     m_painter.drawLine(QLineF(i - 1, Y(previous), i, Y(v)));
                 previous = v;
             }
@@ -178,14 +121,76 @@ public:
         }
     }
 
-private:
-    double Y(double v) const { return m_h * (m_top - v) / (m_top - m_bottom); }
+    // A mark across the horizontal axis at column x with its distance in mm under it.
+    void Mark(int x, double mm)
+    {
+        m_painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
+        m_painter.drawLine(QLineF(x, m_h + 2, x, m_h - 2));
+        m_picture.CurrentPos = QPointF(x - 6, m_h + 4);
+        m_picture.Print(m_painter, LeadingCharacters(mm, 16), AxisColour);
+    }
 
+private:
     Picture& m_picture;
     QPainter& m_painter;
     double m_top, m_bottom;
     int m_w, m_h;
 };
+
+// The section of the profile: column i of 0..W stands for t = (i / W - 0.5) * L mm
+// along the direction (c, s).
+struct Section
+{
+    int W;
+    double L, c, s;
+    double X(double t) const { return (t / L + 0.5) * W; }
+    double Along(int i) const { return (static_cast<double>(i) / W - 0.5) * L; }
+};
+
+// Tear layer (micrometres) of a reference lens on its conic reference cornea at t mm along
+// the section: the back surface as passed, unturned.
+double ReferenceValue(const LensRecord& lens, double corneaR0, double t, const Section& section)
+{
+    const ReferenceLensSetRecord& set = ReferenceLensSet;
+    double sag = 0;
+    if (!BackSagAtXY(lens, t * section.c, t * section.s, sag) || IsMissingValue(sag))
+        return 5E+20;
+    return (set.RefATLT - sag + ConicSag(corneaR0, set.CorneaP, t)) * 1000;
+}
+
+// A reference curve, dotted, sampled every second column: where it is smooth only the
+// segments ending on a multiple of 4 are drawn; then a small open circle at each of the
+// first four zone diameters on both sides.
+void DrawReferenceCurve(QPainter& painter, const Picture& picture, const ProfilePlotter& plot,
+                        const Section& section, const LensRecord& lens, double corneaR0, const QColor& colour)
+{
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    double previous = 0;
+    for (int i = 0; i <= plot.W(); i += 2) {
+        double v = 5E+20;
+        try {
+            v = ReferenceValue(lens, corneaR0, section.Along(i), section);
+        } catch (const std::exception&) {
+        }
+        if (i > 0 && plot.Inside(v) && plot.Inside(previous) && (i % 4 == 0 || std::fabs(v - previous) > 3))
+            painter.drawLine(QLineF(i - 2, plot.Y(previous), i, plot.Y(v)));
+        previous = v;
+    }
+    painter.setPen(QPen(colour, 1, Qt::SolidLine));
+    painter.setBrush(picture.Background);
+    for (int k = 1; k <= 4; ++k) {
+        for (double sign : {1.0, -1.0}) {
+            const double u = sign * lens.back_surface.d(k) / 2;
+            double v = 5E+20;
+            try {
+                v = ReferenceValue(lens, corneaR0, u, section);
+            } catch (const std::exception&) {
+            }
+            if (std::isfinite(v) && std::fabs(v) < 1E+6)
+                painter.drawEllipse(QPointF(section.X(u), plot.Y(v)), 2, 2);
+        }
+    }
+}
 
 } // namespace
 
@@ -197,70 +202,39 @@ void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle)
     const ProfileAxes ax = AxesOf(mode);
     const int width = picture.Width();
     const double a = angle * 3.1415 / 180;
-    const Plot plot{static_cast<int>(RoundHalfEven(width - ax.Margin)),
-                    static_cast<int>(RoundHalfEven(picture.Height() - 20)),
-                    tearLayer ? 2 * CorneaModel.AnalysisZone : 11.5,
-                    std::cos(a),
-                    std::sin(a),
-                    ax};
+    const int w = static_cast<int>(RoundHalfEven(width - ax.Margin));
+    const int h = static_cast<int>(RoundHalfEven(picture.Height() - 20));
+    const Section section{w, tearLayer ? 2 * CorneaModel.AnalysisZone : 11.5, std::cos(a), std::sin(a)};
     picture.Clear();
-    if (plot.W <= 0 || plot.H <= 0 || !(plot.L > 0))
+    if (w <= 0 || h <= 0 || !(section.L > 0))
         return;
 
     QPainter painter(&picture.Image());
     picture.SetUp(painter);
+    ProfilePlotter plot(picture, painter, ax.Top, ax.Bottom, w, h);
     if (tearLayer) {
         const ReferenceLensSetRecord& set = ReferenceLensSet;
         if (set.Lens1Set)
-            DrawReferenceCurve(painter, picture, plot, set.Lens1, set.Cornea1R0, QColor(30, 30, 255));
+            DrawReferenceCurve(painter, picture, plot, section, set.Lens1, set.Cornea1R0, QColor(30, 30, 255));
         if (set.Lens2Set)
-            DrawReferenceCurve(painter, picture, plot, set.Lens2, set.Cornea2R0, QColor(255, 30, 30));
+            DrawReferenceCurve(painter, picture, plot, section, set.Lens2, set.Cornea2R0, QColor(255, 30, 30));
     }
-    painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
-    painter.setBrush(AxisColour);
-    painter.drawLine(QLineF(plot.W, 0, plot.W, plot.H));
-    painter.drawLine(QLineF(0, plot.H, width, plot.H));
-
-    try {
-        double previous = 0;
-        for (int i = 0; i <= plot.W; ++i) {
-            const double t = plot.Along(i);
-            double v = ValueAt(mode, t * plot.c, t * plot.s);
-            if (plot.Low() < v && v < plot.B())
-                v = plot.B();
-            if (i > 0 && plot.Inside(v) && plot.Inside(previous))
-                painter.drawLine(QLineF(i - 1, plot.Y(previous), i, plot.Y(v)));
-            previous = v;
-        }
-    } catch (const std::exception&) {
+    plot.Axes();
+    if (!plot.Curve([&](int i) {
+            const double t = section.Along(i);
+            return ValueAt(mode, t * section.c, t * section.s);
+        }))
         return;
-    }
-
-    picture.FontSize = 6;
-    const int labelX = width - (mode == ProfileMode::Height ? 12 : ax.Margin);
-    for (int k = 1; k < ax.Divisions; ++k) {
-        const double y = static_cast<double>(plot.H) * k / ax.Divisions;
-        painter.setPen(QPen(AxisColour, 1, Qt::DotLine));
-        painter.drawLine(QLineF(0, y, plot.W, y));
-        picture.CurrentPos = QPointF(labelX, y - 6);
-        picture.Print(painter, LeadingCharacters(plot.T() - k * (plot.T() - plot.B()) / ax.Divisions, 4), AxisColour);
-    }
-    auto mark = [&](int x, double mm) {
-        painter.setPen(QPen(AxisColour, 1, Qt::SolidLine));
-        painter.drawLine(QLineF(x, plot.H + 2, x, plot.H - 2));
-        picture.CurrentPos = QPointF(x - 6, plot.H + 4);
-        picture.Print(painter, LeadingCharacters(mm, 16), AxisColour);
-    };
+    plot.Scale(ax.Divisions, width - (mode == ProfileMode::Height ? 12 : ax.Margin));
     for (int n = 0; n <= 3; ++n) {
-        const auto right = static_cast<int>(RoundHalfEven((2 * n / plot.L + 0.5) * plot.W));
-        if (n > 0 && right <= plot.W)
-            mark(right, 2 * n);
-        const auto left = static_cast<int>(RoundHalfEven((-2 * n / plot.L + 0.5) * plot.W));
+        const auto right = static_cast<int>(RoundHalfEven((2 * n / section.L + 0.5) * w));
+        if (n > 0 && right <= w)
+            plot.Mark(right, 2 * n);
+        const auto left = static_cast<int>(RoundHalfEven((-2 * n / section.L + 0.5) * w));
         if (left >= 0)
-            mark(left, n == 0 ? 0.0 : -2.0 * n);
+            plot.Mark(left, n == 0 ? 0.0 : -2.0 * n);
     }
 }
-
 
 void DrawSagGraph(double radius, Picture& picture)
 {
