@@ -1,6 +1,7 @@
 #include "common/CheckedMath.h"
 #include "engine/MeridianSagProfiles.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,8 @@ TEST(NimbraSmoothSagClass, NimbraSmoothTestWritesItsTable)
     FakeUi ui;
     NimbraSmoothSagClass p;
     p.SetParams(7.8, 14, 30, 0.6, 9.0, 11.25, 1.0);
-    auto path = std::filesystem::temp_directory_path() / "nimbra_smooth_test.csv";
+    const auto folder = MakeUniqueTempFolder("corvia_nimbra_smooth");
+    const auto path = folder / "nimbra_smooth_test.csv";
     p.NimbraSmoothTest(path.string());
     std::ifstream in(path);
     std::string line;
@@ -250,5 +252,5 @@ TEST(NimbraSmoothSagClass, NimbraSmoothTestWritesItsTable)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Wrote nimbra sag data to test.csv");
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
 }

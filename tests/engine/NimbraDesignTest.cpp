@@ -1,6 +1,7 @@
 #include "engine/NimbraDesign.h"
 #include "engine/SagDispatch.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include "EngineTestSupport.h"
 
@@ -14,10 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes text to a file in the temporary folder and returns its path.
+// This run's own temporary folder.
+const fs::path& Folder()
+{
+    static const fs::path folder = MakeUniqueTempFolder("corvia_engine_nimbra");
+    return folder;
+}
+
+// Writes text to a file in this run's temporary folder and returns its path.
 std::string WriteFile(const std::string& name, const std::string& text)
 {
-    fs::path p = fs::temp_directory_path() / name;
+    fs::path p = Folder() / name;
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
 }
@@ -74,7 +82,7 @@ TEST_F(Nimbra, MissingShortOrBadFileIsReportedAndFitsFail)
 {
     struct Case { std::string path; std::string says; };
     const Case cases[] = {
-        {(fs::temp_directory_path() / "no_such_blendradii.dat").string(), "missing"},
+        {(Folder() / "no_such_blendradii.dat").string(), "missing"},
         {WriteFile("blend_short.dat", TableText(44)), "44 of the 45"},
         {WriteFile("blend_bad.dat", "2.5,abc,3.0\r\n"), "\"abc\" is not a positive number"},
     };

@@ -3,6 +3,7 @@
 // they were.
 #include "engine/NimbraDesign.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ TEST(Robustness, MutatedBlendRadiiFilesNeverCrash)
 {
     FakeUi ui;
     const std::string good = ReadAll(std::string(CORVIA_SOURCE_DIR) + "/data/BLENDRADII.DAT");
-    const fs::path path = fs::temp_directory_path() / "corvia_blend_robustness.dat";
+    const fs::path folder = MakeUniqueTempFolder("corvia_blend_robustness");
+    const fs::path path = folder / "BLENDRADII.DAT";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
     ASSERT_TRUE(LoadBlendRadii(path.string()));
     const auto loaded = BlendRadiusTable;
@@ -105,6 +107,6 @@ TEST(Robustness, MutatedBlendRadiiFilesNeverCrash)
         EXPECT_EQ(ui.messages.size(), 1u);
         EXPECT_TRUE(BlendRadiusTable == loaded);
     }
-    fs::remove_all(path);
+    fs::remove_all(folder);
     ASSERT_TRUE(LoadBlendRadii(std::string(CORVIA_SOURCE_DIR) + "/data/BLENDRADII.DAT"));
 }

@@ -2,6 +2,7 @@
 
 #include "FakeUi.h"
 #include "SyntheticTopography.h"
+#include "UniqueTempFolder.h"
 #include "common/WorkingState.h"
 #include "topography/CorneaModel.h"
 
@@ -21,12 +22,13 @@ protected:
         ResetCorneaModel();
         CorneaModel.AnalysisZone = 5.3;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("corvia_topo_" + std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = MakeUniqueTempFolder("corvia_topo_" + std::string(info->test_suite_name()) + "_" + info->name());
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override
+    {
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
 
     std::string FilePath(const std::string& name) const { return (folder / name).string(); }
 
