@@ -361,16 +361,13 @@ void LensEditorWindow::RefreshPictures()
 
 void LensEditorWindow::picFlu_MouseDown(float x, float y)
 {
-    SetPictureScale(picFlu->Pic());
-    HandleMouseDown(x, y, Handle);
+    FluoresceinMouseDown(x, y, picFlu->Pic(), Handle);
 }
 
 // The read-out follows the pointer with or without a press; the handle only while dragged.
 void LensEditorWindow::picFlu_MouseMove(float x, float y)
 {
-    SetPictureScale(picFlu->Pic());
-    HandleMouseMove(x, y, ProfileMode::TearLayer, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), Handle);
-    ShowTearLayerReadout(picFlu->Pic(), x, y);
+    FluoresceinMouseMove(x, y, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), Handle);
     picFlu->Refresh();
     picTearLayer->Refresh();
 }

@@ -1,19 +1,22 @@
 #include "fitting/frmFitNewLens.h"
 
+#include "common/CheckedMath.h"
 #include "common/NumberFormat.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "fitting/FittingWidgets.h"
 #include "fitting/PatientSummary.h"
 #include "fitting/QuadrantRows.h"
+#include "fitting/TopographyMap.h"
 #include "fitting/frmOrthokPowerError.h"
 #include "spinex1/Spinex1.h"
-#include "common/CheckedMath.h"
 #include "topography/CorneaFit.h"
-#include "topography/MapScale.h"
 #include "topography/PointQueries.h"
+#include "topography/views/ColourMaps.h"
+#include "topography/views/Fluorescein.h"
 #include "topography/views/MapViews.h"
-#include "topography/views/Picture.h"
+#include "topography/views/PictureBox.h"
+#include "topography/views/TiltWheelView.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,84 +24,40 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <cmath>
-
-void FitNewLensPictures::DrawMap(int kind, QImage& map, QImage& scale)
-{
-    map.fill(Qt::white);
-    scale.fill(Qt::white);
-    constexpr MapType types[4] = {MapType::Axial, MapType::AxialPower, MapType::Height, MapType::Tangential};
-    if (kind < 0 || kind > 3)
-        return;
-    Picture visible(map.width(), map.height());
-    Picture under(map.width(), map.height());
-    Picture profile(map.width(), 100, Qt::white);
-    Picture legend(scale.width(), scale.height());
-    MeridianHandle handle;
-    ShowMapOfType(types[kind], visible, under, profile, legend, handle);
-    map = visible.Image().copy();
-    scale = legend.Image().copy();
-}
-
-void FitNewLensPictures::DrawDetiltedMap(QImage& map, MeridianHandle& marker)
-{
-    ShowDetiltedMap(m_visible, m_under, marker);
-    map = m_visible.Image().copy();
-}
-
-void FitNewLensPictures::RedrawDetiltedMap(QImage& map)
-{
-    ShowDetiltedMapAtAxis(m_visible, m_under);
-    map = m_visible.Image().copy();
-}
-
-void FitNewLensPictures::DragMarker(float x, float y, QImage& map, MeridianHandle& marker)
-{
-    DragAxisMarker(x, y, m_visible, m_under, marker);
-    map = m_visible.Image().copy();
-}
-
-void FitNewLensPictures::DrawFluorescein(QImage& flu, QImage& tearLayer)
-{
-    ClearLens(flu, tearLayer);
-}
-
-void FitNewLensPictures::ClearLens(QImage& flu, QImage& tearLayer)
-{
-    flu.fill(Qt::black);
-    tearLayer.fill(Qt::white);
-}
+#include <functional>
 
 namespace {
 
-QLabel* PictureLabel(QWidget* parent, const char* name, const QImage& image)
+constexpr int PictureSide = 300;
+
+PictureBox* Box(QWidget* parent, const char* name, int width, int height, QColor background = Qt::black)
 {
-    QLabel* l = MakeLabel(parent, QString(), name);
-    l->setFixedSize(image.size());
-    l->setPixmap(QPixmap::fromImage(image));
-    return l;
+    auto* box = new PictureBox(parent, background);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedSize(width, height);
+    return box;
+}
+
+void Guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const ArithError&) {
+        // the model stays as far as it got; the pointer comes back all the same
+    }
 }
 
 } // namespace
 
-frmFitNewLens::frmFitNewLens(QWidget* parent, std::unique_ptr<FitNewLensPictures> pictures)
-    : QDialog(parent), m_pictures(pictures ? std::move(pictures) : std::make_unique<FitNewLensPictures>()),
-      m_map(300, 300, QImage::Format_RGB32), m_scale(60, 300, QImage::Format_RGB32),
-      m_flu(300, 300, QImage::Format_RGB32), m_tearLayer(300, 120, QImage::Format_RGB32)
+frmFitNewLens::frmFitNewLens(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFitNewLens"));
     setWindowTitle(QStringLiteral("Fit New Rigid Contact Lens"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_map.fill(Qt::white);
-    m_scale.fill(Qt::white);
-    m_flu.fill(Qt::black);
-    m_tearLayer.fill(Qt::white);
 
     auto* outer = new QHBoxLayout(this);
     auto* left = new QGridLayout;
@@ -151,14 +110,18 @@ frmFitNewLens::frmFitNewLens(QWidget* parent, std::unique_ptr<FitNewLensPictures
     outer->addLayout(left);
 
     auto* pictureGrid = new QGridLayout;
-    picTopography = PictureLabel(this, "picTopography", m_map);
-    picTopographyScale = PictureLabel(this, "picTopographyScale", m_scale);
-    picFlu = PictureLabel(this, "picFlu", m_flu);
-    picTearLayer = PictureLabel(this, "picTearLayer", m_tearLayer);
+    picTopography = Box(this, "picTopography", PictureSide, PictureSide);
+    picTopographyUnder = Box(this, "picTopographyUnder", PictureSide, PictureSide);
+    picTopographyScale = Box(this, "picTopographyScale", 44, PictureSide);
+    picFlu = Box(this, "picFlu", PictureSide, PictureSide);
+    picFluUnder = Box(this, "picFluUnder", PictureSide, PictureSide);
+    picTearLayer = Box(this, "picTearLayer", PictureSide, 120, Qt::white);
+    picTopographyUnder->hide();
+    picFluUnder->hide();
     pictureGrid->addWidget(picTopography, 0, 0);
     pictureGrid->addWidget(picTopographyScale, 0, 1);
-    pictureGrid->addWidget(picFlu, 1, 0);
-    pictureGrid->addWidget(picTearLayer, 2, 0);
+    pictureGrid->addWidget(picFlu, 0, 2);
+    pictureGrid->addWidget(picTearLayer, 1, 2, Qt::AlignTop);
     auto* tools = new QHBoxLayout;
     cmdImprove = new QPushButton(QStringLiteral("Improve Fit"), this);
     cmdImprove->setObjectName(QStringLiteral("cmdImprove"));
@@ -170,7 +133,7 @@ frmFitNewLens::frmFitNewLens(QWidget* parent, std::unique_ptr<FitNewLensPictures
         b->hide();
         tools->addWidget(b);
     }
-    pictureGrid->addLayout(tools, 3, 0);
+    pictureGrid->addLayout(tools, 1, 0, 1, 2, Qt::AlignTop);
     outer->addLayout(pictureGrid);
 
     picEditQuadSym = new QGroupBox(QStringLiteral("Edit QuadSym:"), this);
@@ -190,7 +153,8 @@ frmFitNewLens::frmFitNewLens(QWidget* parent, std::unique_ptr<FitNewLensPictures
         pb[i]->setObjectName(QString::fromLatin1(panelButtons[i].name));
         panel->addWidget(pb[i], 2, i + 1);
     }
-    pictureGrid->addWidget(picEditQuadSym, 4, 0, 1, 2);
+    pictureGrid->addWidget(picEditQuadSym, 2, 0, 1, 3);
+    pictureGrid->setRowStretch(3, 1);
     picEditQuadSym->hide();
     connect(spxNumBSCurves, &Spinex1::Spin, this,
             [this] { ShowQuadSymRows(static_cast<int>(std::lround(spxNumBSCurves->Value()))); });
@@ -220,12 +184,17 @@ frmFitNewLens::frmFitNewLens(QWidget* parent, std::unique_ptr<FitNewLensPictures
         SettleLensTilt();
         RedrawAfterTilt();
     });
-    connect(cmdManualDeTilt, &QPushButton::clicked, this, [this] { m_tools.ToggleTiltWheel(); });
+    connect(cmdManualDeTilt, &QPushButton::clicked, this, &frmFitNewLens::cmdManualDeTilt_Click);
     connect(cmdReCentre, &QPushButton::clicked, this, [this] {
         setCursor(Qt::SizeAllCursor);
         m_tools.StartReCentre();
     });
-    picTopography->installEventFilter(this);
+    connect(picTopography, &PictureBox::MouseDown, this, &frmFitNewLens::picTopography_MouseDown);
+    connect(picTopography, &PictureBox::MouseMove, this, &frmFitNewLens::picTopography_MouseMove);
+    connect(picTopography, &PictureBox::MouseUp, this, [this] { picTopography_MouseUp(); });
+    connect(picFlu, &PictureBox::MouseDown, this, &frmFitNewLens::picFlu_MouseDown);
+    connect(picFlu, &PictureBox::MouseMove, this, &frmFitNewLens::picFlu_MouseMove);
+    connect(picFlu, &PictureBox::MouseUp, this, [this] { picFlu_MouseUp(); });
 
     connect(cmbDesign, &QComboBox::activated, this, &frmFitNewLens::cmbDesign_Click);
     connect(cmdSuggest, &QPushButton::clicked, this, &frmFitNewLens::cmdSuggest_Click);
@@ -244,9 +213,11 @@ void frmFitNewLens::Form_Load()
     m_summary->Show(m_logic.LoadTexts(), m_logic.Prescription().ReadingAdd, MakeSimKTexts(CurrentExam, FinalSimK));
     cmbDesign->setCurrentIndex(0);
     ClearLensDisplay();
-    m_pictures->DrawMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), m_map, m_scale);
+    DrawTopographyMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), picTopography->Pic(),
+                      picTopographyScale->Pic());
     rtbComments->setPlainText(Q(CurrentPatient.Notes));
-    ShowPictures();
+    HideTools();
+    RefreshPictures();
     SyncCommands();
 }
 
@@ -260,18 +231,31 @@ void frmFitNewLens::ShowLensHeadline(const LensRecord& lens)
 
 void frmFitNewLens::ClearLensDisplay()
 {
-    m_pictures->ClearLens(m_flu, m_tearLayer);
+    picFlu->Cls();
+    picTearLayer->Cls();
+    picFlu->Pic().Tag = FluoresceinBlankTag;
     for (QLabel* l : {lblLensBOZR, lblLensTD, lblLensBVP})
         l->clear();
-    ShowPictures();
 }
 
-void frmFitNewLens::ShowPictures()
+void frmFitNewLens::RedrawTopographyMap()
 {
-    picTopography->setPixmap(QPixmap::fromImage(m_map));
-    picTopographyScale->setPixmap(QPixmap::fromImage(m_scale));
-    picFlu->setPixmap(QPixmap::fromImage(m_flu));
-    picTearLayer->setPixmap(QPixmap::fromImage(m_tearLayer));
+    HideTools();
+    DrawTopographyMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), picTopography->Pic(),
+                      picTopographyScale->Pic());
+    RefreshPictures();
+}
+
+void frmFitNewLens::DrawFluoresceinView(bool overlay)
+{
+    ShowFluorescein(true, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), FluHandle, overlay);
+    RefreshPictures();
+}
+
+void frmFitNewLens::RefreshPictures()
+{
+    for (PictureBox* p : {picTopography, picTopographyScale, picFlu, picTearLayer})
+        p->Refresh();
 }
 
 void frmFitNewLens::SyncCommands()
@@ -291,6 +275,7 @@ void frmFitNewLens::cmbDesign_Click(int)
     m_logic.DesignChosen();
     HideTools();
     ClearLensDisplay();
+    RefreshPictures();
     SyncCommands();
 }
 
@@ -306,26 +291,22 @@ void frmFitNewLens::cmdSuggest_Click()
         return;
     BusyPointer busy;
     ShowLensHeadline(CurrentLens);
-    HideTools();
-    m_pictures->DrawMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), m_map, m_scale);
-    m_pictures->DrawFluorescein(m_flu, m_tearLayer);
-    ShowPictures();
+    RedrawTopographyMap();
+    DrawFluoresceinView(false);
     SyncCommands();
 }
 
 void frmFitNewLens::cmdEditLens_Click()
 {
     if (m_logic.Edit()) {
+        // the editor has returned: show what it left
         BusyPointer busy;
         picEditQuadSym->hide();
-        if (CurrentLens.design_id == 76) {
+        if (CurrentLens.design_id == 76)
             ShowQuadSymTools();
-        } else {
-            HideTools();
-            m_pictures->DrawMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), m_map, m_scale);
-        }
-        m_pictures->DrawFluorescein(m_flu, m_tearLayer);
-        ShowPictures();
+        else
+            RedrawTopographyMap();
+        DrawFluoresceinView(false);
         ShowLensHeadline(CurrentLens);
     }
     SyncCommands();
@@ -372,13 +353,9 @@ void frmFitNewLens::ShowQuadSymTools()
 {
     ResetDetilt();
     m_tools.Show();
-    try {
-        FinishCorneaFit();
-    } catch (const ArithError&) {
-        // the de-tilted map is drawn from the fit as far as it got
-    }
-    m_pictures->DrawDetiltedMap(m_map, m_axisMarker);
-    ShowPictures();
+    Guarded([] { FinishCorneaFit(); }); // the de-tilted map is drawn from the fit as far as it got
+    ShowDetiltedMap(picTopography->Pic(), picTopographyUnder->Pic(), AxisMarker);
+    RefreshPictures();
     for (QPushButton* b : {cmdImprove, cmdManualDeTilt, cmdReCentre})
         b->show();
 }
@@ -386,10 +363,20 @@ void frmFitNewLens::ShowQuadSymTools()
 void frmFitNewLens::RedrawAfterTilt()
 {
     BusyPointer busy;
-    m_pictures->DrawFluorescein(m_flu, m_tearLayer);
-    if (m_tools.Shown())
-        m_pictures->RedrawDetiltedMap(m_map);
-    ShowPictures();
+    Guarded([this] {
+        ShowFluorescein(true, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), FluHandle, true);
+        DrawTiltWheel(picFlu->Pic(), m_tools.TiltWheelMode());
+        if (m_tools.Shown())
+            ShowDetiltedMapAtAxis(picTopography->Pic(), picTopographyUnder->Pic());
+    });
+    RefreshPictures();
+}
+
+void frmFitNewLens::cmdManualDeTilt_Click()
+{
+    m_tools.ToggleTiltWheel();
+    DrawTiltWheel(picFlu->Pic(), m_tools.TiltWheelMode());
+    picFlu->Refresh();
 }
 
 void frmFitNewLens::ShowQuadSymRows(int count)
@@ -415,38 +402,21 @@ void frmFitNewLens::ClosePanel()
     SyncCommands();
 }
 
-bool frmFitNewLens::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool press = event->type() == QEvent::MouseButtonPress;
-    const bool move = event->type() == QEvent::MouseMove;
-    const bool release = event->type() == QEvent::MouseButtonRelease;
-    if ((press || move || release) && watched == picTopography) {
-        const QPointF at = static_cast<QMouseEvent*>(event)->position();
-        if (press)
-            picTopography_MouseDown(float(at.x()), float(at.y()));
-        else if (move)
-            picTopography_MouseMove(float(at.x()), float(at.y()));
-        else
-            picTopography_MouseUp();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmFitNewLens::picTopography_MouseDown(float x, float y)
 {
-    switch (m_tools.PressOnMap(x, y, m_axisMarker.x, m_axisMarker.y)) {
-    case DetiltTools::MapPress::ReCentre:
-        try {
-            BusyPointer busy;
+    SetPictureScale(picTopography->Pic());
+    switch (m_tools.PressOnMap(x, y, AxisMarker.x, AxisMarker.y)) {
+    case DetiltTools::MapPress::ReCentre: {
+        BusyPointer busy;
+        Guarded([&] {
             SetAxisThroughPoint(x, y);
             RedrawAfterTilt();
-        } catch (const ArithError&) {
-            // the pointer comes back whatever happened
-        }
+        });
         unsetCursor();
         break;
+    }
     case DetiltTools::MapPress::DragMarker:
-        m_axisMarker.dragging = true;
+        AxisMarker.dragging = true;
         break;
     case DetiltTools::MapPress::Nothing:
         break;
@@ -455,16 +425,48 @@ void frmFitNewLens::picTopography_MouseDown(float x, float y)
 
 void frmFitNewLens::picTopography_MouseMove(float x, float y)
 {
-    if (!m_axisMarker.dragging)
+    if (!AxisMarker.dragging)
         return;
-    m_pictures->DragMarker(x, y, m_map, m_axisMarker);
-    ShowPictures();
+    SetPictureScale(picTopography->Pic());
+    DragAxisMarker(x, y, picTopography->Pic(), picTopographyUnder->Pic(), AxisMarker);
+    picTopography->Refresh();
 }
 
 void frmFitNewLens::picTopography_MouseUp()
 {
-    if (!m_axisMarker.dragging)
+    if (!AxisMarker.dragging)
         return;
-    m_axisMarker.dragging = false;
+    AxisMarker.dragging = false;
     RedrawAfterTilt();
+}
+
+void frmFitNewLens::picFlu_MouseDown(float x, float y)
+{
+    if (FluoresceinMouseDown(x, y, picFlu->Pic(), FluHandle))
+        picFlu->setCursor(Qt::SizeAllCursor);
+    if (m_tools.TiltWheelMode())
+        TiltWheelMouseDown(picFlu->Pic(), x, y);
+    picFlu->Refresh();
+}
+
+void frmFitNewLens::picFlu_MouseMove(float x, float y)
+{
+    FluoresceinMouseMove(x, y, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), FluHandle);
+    if (m_tools.TiltWheelMode())
+        TiltWheelMouseMove(picFlu->Pic(), x, y);
+    picFlu->Refresh();
+    picTearLayer->Refresh();
+}
+
+void frmFitNewLens::picFlu_MouseUp()
+{
+    if (HandleMouseUp(FluHandle))
+        picFlu->unsetCursor();
+    if (!m_tools.TiltWheelMode())
+        return;
+    bool tilted = false;
+    Guarded([&] { tilted = TiltWheelMouseUp(picFlu->Pic()); });
+    if (tilted)
+        RedrawAfterTilt();
+    picFlu->Refresh();
 }

@@ -159,17 +159,13 @@ void LensPage::ClearPictures()
 
 void LensPage::picFlu_MouseDown(float x, float y)
 {
-    SetPictureScale(picFlu->Pic());
-    if (HandleMouseDown(x, y, FluoresceinHandle))
+    if (FluoresceinMouseDown(x, y, picFlu->Pic(), FluoresceinHandle))
         picFlu->setCursor(Qt::SizeAllCursor);
 }
 
 void LensPage::picFlu_MouseMove(float x, float y)
 {
-    SetPictureScale(picFlu->Pic());
-    HandleMouseMove(x, y, ProfileMode::TearLayer, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(),
-                    FluoresceinHandle);
-    ShowTearLayerReadout(picFlu->Pic(), x, y);
+    FluoresceinMouseMove(x, y, picFlu->Pic(), picFluUnder->Pic(), picTearLayer->Pic(), FluoresceinHandle);
     picFlu->Refresh();
     picTearLayer->Refresh();
 }

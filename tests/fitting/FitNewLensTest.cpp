@@ -1,3 +1,4 @@
+#include "FitTestEnv.h"
 #include "TreeTestEnv.h"
 #include "WindowTestSupport.h"
 #include "catalogue/MaterialStore.h"
@@ -26,22 +27,6 @@
 
 namespace {
 
-// An editor stand-in: answers for the codes it is given and changes the lens as an editor would.
-class FakeEditors final : public WindowLauncher
-{
-public:
-    bool EditLens(int designCode) override
-    {
-        opened.push_back(designCode);
-        if (!answer)
-            return false;
-        CurrentLens.bvp -= 0.25;
-        return true;
-    }
-    bool answer = true;
-    std::vector<int> opened;
-};
-
 // A typed (manual) right-eye exam of a known cornea and prescription, with the materials of
 // the blank database.
 class FitNewLens : public TreeTest
@@ -50,9 +35,7 @@ protected:
     void SetUp() override
     {
         TreeTest::SetUp();
-        ASSERT_TRUE(LoadBlendRadii(CORVIA_SOURCE_DIR "/data/BLENDRADII.DAT"));
-        InitVeloraTableA();
-        InitVeloraTableB();
+        LoadDesignTables();
         // the measured flat meridian of the typed cornea: r0 7.80, p 0.8
         SetMeanSagAlongFlatMeridianSource([](double y) { return (7.8 - std::sqrt(7.8 * 7.8 - 0.8 * y * y)) / 0.8; });
         patient = AddPatient("Fit", "Fay");

@@ -187,3 +187,17 @@ void ShowTearLayerReadout(Picture& picture, float mx, float my)
     picture.CurrentPos = QPointF(w - 70, h - 15);
     picture.Print(painter, r.Angle, text);
 }
+
+bool FluoresceinMouseDown(float mx, float my, Picture& visible, MeridianHandle& handle)
+{
+    SetPictureScale(visible);
+    return HandleMouseDown(mx, my, handle);
+}
+
+void FluoresceinMouseMove(float mx, float my, Picture& visible, const Picture& background, Picture& profile,
+                          MeridianHandle& handle)
+{
+    SetPictureScale(visible);
+    HandleMouseMove(mx, my, ProfileMode::TearLayer, visible, background, profile, handle);
+    ShowTearLayerReadout(visible, mx, my);
+}

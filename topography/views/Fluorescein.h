@@ -47,3 +47,10 @@ void HandleToSteepMeridian(Picture& visible, const Picture& background, Picture&
 // the picture is not "Drawn" or has no scale; else the three lines of TearLayerReadoutAt
 // in RGB(50, 150, 50).
 void ShowTearLayerReadout(Picture& picture, float mx, float my);
+
+// The mouse on a fluorescein view, as every lens window handles it (pixels; each sets the
+// picture's scale first): a press grabs the meridian handle, true when it did; a move
+// turns a grabbed handle with its tear-layer profile and draws the read-out at the mouse.
+bool FluoresceinMouseDown(float mx, float my, Picture& visible, MeridianHandle& handle);
+void FluoresceinMouseMove(float mx, float my, Picture& visible, const Picture& background, Picture& profile,
+                          MeridianHandle& handle);
