@@ -1,54 +1,36 @@
 #include "FakeUi.h"
+#include "RecordingMailClient.h"
 #include "TempProgramFolder.h"
 
 #include "exchange/MailClient.h"
 #include "orders/LaboratoryDetails.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A stand-in xdg-email first on PATH that writes each argument it gets on its own line.
 class MailClientTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid() && m_bin.isValid());
+        ASSERT_TRUE(m_folder.IsValid() && client.Ready());
         m_folder.Point();
-        m_oldPath = qgetenv("PATH");
-        QFile script(m_bin.filePath("xdg-email"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                     m_bin.filePath("argv").toUtf8() + "\"\nexit ${MAIL_EXIT:-0}\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", m_bin.path().toUtf8() + ":" + m_oldPath);
     }
-    void TearDown() override
-    {
-        qputenv("PATH", m_oldPath);
-        m_folder.Restore();
-    }
-    QByteArray Argv() const
-    {
-        QFile f(m_bin.filePath("argv"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-    }
+    void TearDown() override { m_folder.Restore(); }
+    QByteArray Argv() const { return client.Argv(); }
 
+    RecordingMailClient client;
     FakeUi ui;
-    QByteArray m_oldPath;
-    QTemporaryDir m_bin;
     TempProgramFolder m_folder;
 };
 
 TEST_F(MailClientTest, ArgumentsReachTheClientUnchangedWithoutAShell)
 {
     const std::string subject = "Order \"A\" $(touch /tmp/pwned) `id`; rm -rf ~";
-    QFile pdf(m_bin.filePath("a b.pdf"));
+    QFile pdf(client.Folder() + "/a b.pdf");
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
     ASSERT_TRUE(SendMailMapi("lab@example.org", subject, "Body 'x'", pdf.fileName().toStdString()));
@@ -74,7 +56,7 @@ TEST_F(MailClientTest, EmptyRecipientIsTheLaboratoryAndEmptySubjectIsRequestedFi
 TEST_F(MailClientTest, AMissingAttachmentFailsInTheSenderWithItsMessage)
 {
     WriteLaboratoryDetails({"Lab", "", "", "orders@lab.example"});
-    const std::string missing = m_bin.filePath("later.PDF").toStdString();
+    const std::string missing = (client.Folder() + "/later.PDF").toStdString();
     EXPECT_FALSE(SendMailMapi("", "s", "b", missing));
     EXPECT_EQ(Argv(), "<none>");
     std::string subject = "s", body = "b", server = "smtp.example.org";
