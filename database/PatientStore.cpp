@@ -24,7 +24,8 @@ bool refusedAsStale = false;
 // Patients FindOrAddPatient added whose first save has not succeeded yet.
 std::set<int32_t> addedUnsaved;
 
-// After a failed first save the added row would stay behind empty: it goes again.
+// After a failed first save the added row would stay behind empty: it goes again, and
+// so does its branch in the tree.
 void ForgetAddedPatient(int32_t rowId)
 {
     if (!addedUnsaved.erase(rowId))
@@ -33,7 +34,8 @@ void ForgetAddedPatient(int32_t rowId)
     q.prepare("DELETE FROM Patient WHERE id = ? AND NOT EXISTS (SELECT 1 FROM Exam WHERE PatientID = ?)");
     q.addBindValue(rowId);
     q.addBindValue(rowId);
-    q.exec();
+    if (q.exec() && q.numRowsAffected() == 1)
+        TreeSync().RemovePatientNode(rowId);
 }
 
 // A digest of every column of a row, to tell whether it changed since it was read.

@@ -26,7 +26,8 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
 // another patient (a record loaded from another database file). Nothing is saved either
 // when the patient's row or one of its exams' rows changed since the record was loaded
 // (see SaveRefusedAsStale). The writes are one transaction; a failure names the failing
-// statement's reason. With `refreshNode` the tree branch is replaced.
+// statement's reason, and a patient FindOrAddPatient added goes again, row and tree
+// branch, when its first save fails. With `refreshNode` the tree branch is replaced.
 bool DBSave(PatientRecord& patient, bool refreshNode);
 
 // DBSave of a renamed patient: in the same transaction the row's strPatientID and sourceid

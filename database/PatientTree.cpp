@@ -197,6 +197,11 @@ public:
         ::AddPatientNode(row, select, sortRoot);
     }
     void RefreshPatientNode(const QSqlRecord& row) override { ::RefreshPatientNode(row); }
+    void RemovePatientNode(int32_t patientId) override
+    {
+        if (treeControl)
+            treeControl->RemoveNode(Q(PatientNodeKey(patientId)));
+    }
     void AddCopiedLensNode(int32_t patientId, const QSqlRecord& row) override
     {
         if (!treeControl)

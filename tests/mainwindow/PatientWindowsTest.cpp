@@ -1,5 +1,7 @@
 #include "FakeMainWindow.h"
 #include "MainWindowTestEnv.h"
+#include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
 #include "mainwindow/frmEditPxManualData.h"
 #include "mainwindow/frmNewPxManualData.h"
 #include "spinex1/Spinex1.h"
@@ -266,6 +268,34 @@ TEST_F(PatientWindowsTest, FailedSaveKeepsTheWindowOpenAndTheCurrentPatient)
     w.HandBackExamNumbers(left, right);
     EXPECT_EQ(left, 5);
     EXPECT_EQ(right, 6);
+}
+
+TEST_F(PatientWindowsTest, AFailedFirstSaveLeavesNothingNewInTheTreeOrTheDatabase)
+{
+    PatientTree tree;
+    ASSERT_TRUE(LoadPatientTree(tree));
+    const int32_t kept = AddByNames("Anna", "Berg");
+    ASSERT_NE(tree.FindNode(QString::fromStdString(PatientNodeKey(kept))), nullptr);
+    const int patients = Count("Patient");
+    const int exams = Count("Exam");
+    const int nodes = tree.topLevelItem(0)->childCount();
+    // The exams cannot be written, as on a full disk.
+    QSqlQuery full(DBConnection());
+    ASSERT_TRUE(full.exec(QStringLiteral("CREATE TEMP TRIGGER NoRoom BEFORE INSERT ON Exam "
+                                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    ui.messages.clear();
+
+    frmNewPxManualData w;
+    w.txtPxFirstName->setText(QStringLiteral("Carl"));
+    w.txtPxLastName->setText(QStringLiteral("Dahl"));
+    w.Save();
+    EXPECT_FALSE(w.Saved());
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(Count("Patient"), patients);
+    EXPECT_EQ(Count("Exam"), exams);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), nodes);
+    EXPECT_NE(tree.FindNode(QString::fromStdString(PatientNodeKey(kept))), nullptr);
+    EXPECT_EQ(CurrentPatient.id, kept);
 }
 
 TEST_F(PatientWindowsTest, CloseWithoutASaveLeavesTheMainWindowsExamNumbers)
