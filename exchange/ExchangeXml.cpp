@@ -3,6 +3,7 @@
 #include "catalogue/AnsiTextFile.h"
 #include "common/Date.h"
 #include "common/NumberFormat.h"
+#include "common/PlainFileName.h"
 #include "database/Columns.h"
 #include "database/DatabaseFile.h"
 #include "database/LensStore.h"
@@ -490,5 +491,37 @@ bool ReadLensNode(LensRecord& lens, const pugi::xml_node& node, std::string& err
         return Fail(error, "n");
     if (lens.front_surface.nf < 0 || lens.front_surface.nf > 10)
         return Fail(error, "nf");
+    return true;
+}
+
+bool ReadExchangeDocument(pugi::xml_document& doc, const QByteArray& bytes, std::vector<ExchangeExam>& exams)
+{
+    if (static_cast<std::size_t>(bytes.size()) > MaxExchangeDocumentSize)
+        return false;
+    const QByteArray utf8 = DecodeAnsi(bytes).toUtf8();
+    if (!doc.load_buffer(utf8.constData(), static_cast<std::size_t>(utf8.size()), pugi::parse_default,
+                         pugi::encoding_utf8))
+        return false;
+    const pugi::xml_node node = doc.child("patient");
+    if (!node)
+        return false;
+    std::string error;
+    PatientRecord patient;
+    if (!ReadPatientNode(patient, node, error))
+        return false;
+    for (pugi::xml_node e = node.first_child(); e; e = e.next_sibling()) {
+        ExchangeExam x;
+        if (!ReadExamNode(x.exam, e, error))
+            return false;
+        if (!x.exam.FileName.empty() && !IsPlainFileName(x.exam.FileName))
+            return false;
+        for (pugi::xml_node l = e.first_child(); l; l = l.next_sibling()) {
+            LensRecord lens;
+            if (!ReadLensNode(lens, l, error))
+                return false;
+            x.lenses.push_back(lens);
+        }
+        exams.push_back(std::move(x));
+    }
     return true;
 }

@@ -4,10 +4,14 @@
 #include "common/LensRecord.h"
 #include "common/PatientRecord.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pugi {
+class xml_document;
 class xml_node;
 }
 
@@ -51,3 +55,16 @@ bool ReadLensNode(LensRecord& lens, const pugi::xml_node& node, std::string& err
 // Reads a number written in the exchange forms: C locale, blanks around it allowed, a
 // decimal comma accepted (older packages); false for anything else or a non-finite value.
 bool ReadExchangeReal(const std::string& text, double& out);
+
+// One exam of a document with its lenses.
+struct ExchangeExam
+{
+    ExamRecord exam;
+    std::vector<LensRecord> lenses;
+};
+
+// Reads a whole document (Windows-1252 bytes, at most MaxExchangeDocumentSize) into doc
+// and its exams, each exam's FileName empty or a plain file name. False when any element
+// fails to read; nothing is then to be written.
+inline constexpr std::size_t MaxExchangeDocumentSize = 32u * 1024 * 1024;
+bool ReadExchangeDocument(pugi::xml_document& doc, const QByteArray& bytes, std::vector<ExchangeExam>& exams);

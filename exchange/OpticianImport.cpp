@@ -32,18 +32,11 @@ namespace {
 
 constexpr zip_int64_t MaxEntries = 2000;
 constexpr zip_uint64_t MaxEntrySize = 256ull * 1024 * 1024;
-constexpr zip_uint64_t MaxDocumentSize = 32ull * 1024 * 1024;
 
 struct Entry
 {
     std::string name;
     QByteArray bytes;
-};
-
-struct ImportedExam
-{
-    ExamRecord exam;
-    std::vector<LensRecord> lenses;
 };
 
 struct ZipCloser
@@ -91,39 +84,6 @@ bool ReadEntries(zip_t* za, std::vector<Entry>& entries)
         if (st.size > 0 && zip_fread(f.get(), bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))
             return false;
         entries.push_back({name, bytes});
-    }
-    return true;
-}
-
-// The whole document read once, so nothing is written for one that fails anywhere.
-bool ReadDocument(pugi::xml_document& doc, const QByteArray& xmlBytes, std::vector<ImportedExam>& exams)
-{
-    if (static_cast<zip_uint64_t>(xmlBytes.size()) > MaxDocumentSize)
-        return false;
-    const QByteArray utf8 = DecodeAnsi(xmlBytes).toUtf8();
-    if (!doc.load_buffer(utf8.constData(), static_cast<std::size_t>(utf8.size()), pugi::parse_default,
-                         pugi::encoding_utf8))
-        return false;
-    const pugi::xml_node node = doc.child("patient");
-    if (!node)
-        return false;
-    std::string error;
-    PatientRecord patient;
-    if (!ReadPatientNode(patient, node, error))
-        return false;
-    for (pugi::xml_node e = node.first_child(); e; e = e.next_sibling()) {
-        ImportedExam x;
-        if (!ReadExamNode(x.exam, e, error))
-            return false;
-        if (!x.exam.FileName.empty() && !IsPlainFileName(x.exam.FileName))
-            return false;
-        for (pugi::xml_node l = e.first_child(); l; l = l.next_sibling()) {
-            LensRecord lens;
-            if (!ReadLensNode(lens, l, error))
-                return false;
-            x.lenses.push_back(lens);
-        }
-        exams.push_back(std::move(x));
     }
     return true;
 }
@@ -191,8 +151,8 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         }
     }
     pugi::xml_document doc;
-    std::vector<ImportedExam> exams;
-    if (!ReadDocument(doc, xml, exams)) {
+    std::vector<ExchangeExam> exams;
+    if (!ReadExchangeDocument(doc, xml, exams)) {
         ShowMessage(readFailure);
         return false;
     }
@@ -231,7 +191,7 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
     ReadPatientNode(filled, doc.child("patient"), error);
     if (!DBSave(filled, true))
         return false;
-    for (ImportedExam& x : exams) {
+    for (ExchangeExam& x : exams) {
         x.exam.id = 0;
         x.exam.PatientID = filled.id;
         x.exam.Spare1 = folderName;

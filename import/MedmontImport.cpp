@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <optional>
 
 namespace {
 
@@ -53,14 +52,8 @@ Date ConvertedDate(const std::string& text)
     return d;
 }
 
-// What a new patient takes from the export, read before the database is touched.
-struct MedmontPatientDetails
-{
-    PatientRecord details; // names, DOB, notes, sex and refraction
-    std::string note;
-};
-
-MedmontPatientDetails ReadPatient(pugi::xml_node root, const std::string& sourceId)
+// The Patient element of that ID into out.Patient and out.Note.
+void ReadPatient(pugi::xml_node root, const std::string& sourceId, MedmontExport& out)
 {
     pugi::xml_node patient;
     for (pugi::xml_node p : root.children("Patient"))
@@ -70,8 +63,7 @@ MedmontPatientDetails ReadPatient(pugi::xml_node root, const std::string& source
         }
     if (!patient)
         throw XmlError{};
-    MedmontPatientDetails out;
-    PatientRecord& r = out.details;
+    PatientRecord& r = out.Patient;
     r.title = Text(patient, "Title");
     r.FirstName = Text(patient, "FirstName");
     r.MiddleName = Text(patient, "MiddleName");
@@ -82,8 +74,9 @@ MedmontPatientDetails ReadPatient(pugi::xml_node root, const std::string& source
     const std::string breaks = "\r\n\r\n";
     pugi::xml_node refraction = patient.child("Refraction");
     if (!refraction) {
-        out.note = "Refraction details were not found in the Medmont exam" + breaks;
-        return out;
+        out.Note = "Refraction details were not found in the Medmont exam" + breaks;
+        out.HasPatient = true;
+        return;
     }
     r.rt_bvd = r.lt_bvd = Number(refraction, "Vertex");
     if (pugi::xml_node right = refraction.child("Right")) {
@@ -91,16 +84,16 @@ MedmontPatientDetails ReadPatient(pugi::xml_node root, const std::string& source
         r.rt_cyl_pwr = Number(right, "Cylinder");
         r.rt_axis = Number(right, "Axis");
     } else {
-        out.note = "Refraction details were not found for RIGHT eye in the Medmont exam" + breaks;
+        out.Note = "Refraction details were not found for RIGHT eye in the Medmont exam" + breaks;
     }
     if (pugi::xml_node left = refraction.child("Left")) {
         r.lt_sph_pwr = Number(left, "Sphere");
         r.lt_cyl_pwr = Number(left, "Cylinder");
         r.lt_axis = Number(left, "Axis");
     } else {
-        out.note = "Refraction details not found for LEFT eye in the Medmont exam" + breaks;
+        out.Note = "Refraction details not found for LEFT eye in the Medmont exam" + breaks;
     }
-    return out;
+    out.HasPatient = true;
 }
 
 void TakeDetails(PatientRecord& to, const PatientRecord& from)
@@ -135,10 +128,8 @@ std::string SwapDayMonth(const std::string& text)
     return text.substr(p1 + 1, p2 - p1) + text.substr(0, p1 + 1) + text.substr(p2 + 1);
 }
 
-int32_t ImportMedmontExam(std::string& path, PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
-                          int32_t opticianId)
+int32_t ReadMedmontExport(const std::string& path, MedmontExport& out)
 {
-    std::erase(path, '"');
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
         ShowMessage("Error Parsing Export File: not a regular file", ProgramTitle, MsgIcon::Critical);
@@ -153,8 +144,6 @@ int32_t ImportMedmontExam(std::string& path, PatientRecord& patient, int32_t& le
         return MedmontXmlError;
     }
 
-    ExamImport import;
-    std::optional<MedmontPatientDetails> details;
     try {
         pugi::xml_node root = doc.document_element();
         pugi::xml_node test = Child(root, "E300PatientTest");
@@ -174,26 +163,40 @@ int32_t ImportMedmontExam(std::string& path, PatientRecord& patient, int32_t& le
             Tell("This Medmont exam version number is unknown");
             return MedmontUnknownVersion;
         }
-        import.Exam.date = ConvertedDate(dateText);
-        import.SourceId = Text(test, "PatientID");
+        out.Exam.date = ConvertedDate(dateText);
+        out.SourceId = Text(test, "PatientID");
         // The ID names the stored copy.
         if (!IsPlainFileName(id)) {
             Tell("The exam ID of this Medmont export cannot name a file: " + path);
             return MedmontXmlError;
         }
-        import.Exam.strExamID = id;
-        import.Exam.Topographer = "Medmont";
-        import.Exam.IsLeftEye = eyeText == "Left";
-        import.Exam.FileName = id + ".mxf";
+        out.Exam.strExamID = id;
+        out.Exam.Topographer = "Medmont";
+        out.Exam.IsLeftEye = eyeText == "Left";
+        out.Exam.FileName = id + ".mxf";
         try {
-            details = ReadPatient(root, import.SourceId);
+            ReadPatient(root, out.SourceId, out);
         } catch (const XmlError&) {
             // Needed only when the patient turns out to be new.
+            out.HasPatient = false;
         }
     } catch (const XmlError&) {
         Tell("Xml Error: " + path);
         return MedmontXmlError;
     }
+    return MedmontImported;
+}
+
+int32_t ImportMedmontExam(std::string& path, PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
+                          int32_t opticianId)
+{
+    std::erase(path, '"');
+    MedmontExport read;
+    if (const int32_t result = ReadMedmontExport(path, read); result != MedmontImported)
+        return result;
+    ExamImport import;
+    import.SourceId = read.SourceId;
+    import.Exam = read.Exam;
 
     bool detailsMissing = false;
     import.TitleInPatientText = true;
@@ -201,13 +204,13 @@ int32_t ImportMedmontExam(std::string& path, PatientRecord& patient, int32_t& le
     import.SeenIfStored = {import.Exam.FileName};
     import.CopyFailedMessage = "File Copy Error: " + path;
     import.FillNewPatient = [&](PatientRecord& p) {
-        if (!details) {
+        if (!read.HasPatient) {
             detailsMissing = true;
             Tell("Xml Error: " + path);
             return false;
         }
-        TakeDetails(p, details->details);
-        import.Note = details->note;
+        TakeDetails(p, read.Patient);
+        import.Note = read.Note;
         return true;
     };
     switch (RunExamImport(import, patient, leftExamNo, rightExamNo, opticianId)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ExamRecord.h"
 #include "common/PatientRecord.h"
 
 #include <cstdint>
@@ -12,6 +13,21 @@ enum MedmontImportResult : int32_t {
     MedmontCopyError = 2,
     MedmontUnknownVersion = 3,
 };
+
+// What an import takes from a Medmont export before the database is touched.
+struct MedmontExport
+{
+    std::string SourceId;    // the test's PatientID
+    ExamRecord Exam;         // strExamID, Topographer, FileName, date, eye
+    bool HasPatient = false; // the Patient element of that ID was read whole
+    PatientRecord Patient;   // names, DOB, notes, sex and refraction, when HasPatient
+    std::string Note;        // what the report adds about missing refraction details
+};
+
+// Reads the export at path (no document type, no entity is loaded). MedmontImported when
+// the test was read, else the MedmontImportResult after its message; `out` is then partly
+// filled and must not be used.
+int32_t ReadMedmontExport(const std::string& path, MedmontExport& out);
 
 // Imports a Medmont export (XML, versions 4 to 6) for its PatientID: the exam identity is the
 // test ID (a plain file name, or the import is refused), the copy is stored as ID + ".mxf".

@@ -70,6 +70,47 @@ std::string MatchSystemDateSeparator(const std::string& text)
     return out;
 }
 
+bool ReadOculusExportList(const std::string& path, OculusExportEntry& out)
+{
+    std::string line;
+    if (!LastLine(path, line))
+        return false;
+    const std::vector<std::string> f = Split(line, ';');
+    if (f.size() < 16) {
+        Tell("Could not find enough information in the export file");
+        return false;
+    }
+    out.SimK = f[8] + " " + f[9] + " " + f[10] + " " + f[15];
+    std::replace(out.SimK.begin(), out.SimK.end(), ',', '.');
+    out.BirthText = f[3];
+    out.ExamText = MatchSystemDateSeparator(f[4]) + " " + f[5];
+    if (f[6] == "Left")
+        out.IsLeftEye = true;
+    else if (f[6] == "Right")
+        out.IsLeftEye = false;
+    else {
+        Tell("Eye is neither left or right???");
+        return false;
+    }
+    out.FirstName = f[1];
+    out.LastName = f[0];
+    return true;
+}
+
+bool ConvertOculusDates(const OculusExportEntry& entry, Date& examDate, Date& birth)
+{
+    if (!ParseDateText(entry.ExamText, examDate)) {
+        Tell("The exam date in the Oculus export is not a date: " + entry.ExamText);
+        return false;
+    }
+    birth = Date::NotGiven();
+    if (!entry.BirthText.empty() && !ParseDateText(MatchSystemDateSeparator(entry.BirthText), birth)) {
+        Tell("The birth date in the Oculus export is not a date: " + entry.BirthText);
+        return false;
+    }
+    return true;
+}
+
 void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo, const std::string& folder,
                       int32_t opticianId)
 {
@@ -78,25 +119,10 @@ void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& righ
     if (!std::filesystem::is_directory(dir, ec))
         return;
     const std::string exportList = FindInFolder(dir, "EXPORT.CSV");
-    std::string line;
-    if (exportList.empty() || !IsRegularFile(exportList) || !LastLine(exportList, line))
+    OculusExportEntry entry;
+    if (exportList.empty() || !IsRegularFile(exportList) || !ReadOculusExportList(exportList, entry))
         return;
-    const std::vector<std::string> f = Split(line, ';');
-    if (f.size() < 16) {
-        Tell("Could not find enough information in the export file");
-        return;
-    }
-    std::string simK = f[8] + " " + f[9] + " " + f[10] + " " + f[15];
-    std::replace(simK.begin(), simK.end(), ',', '.');
-    const std::string birthText = MatchSystemDateSeparator(f[3]);
-    const std::string examText = MatchSystemDateSeparator(f[4]) + " " + f[5];
-    bool left = false;
-    if (f[6] == "Left")
-        left = true;
-    else if (f[6] != "Right") {
-        Tell("Eye is neither left or right???");
-        return;
-    }
+    const bool left = entry.IsLeftEye;
     const std::string eye = left ? ".OS" : ".OD";
     const std::string cornea = FindInFolder(dir, "CORNEA" + eye), curvature = FindInFolder(dir, "CURVAT" + eye);
     if (cornea.empty() || curvature.empty() || !IsRegularFile(cornea) || !IsRegularFile(curvature))
@@ -106,27 +132,21 @@ void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& righ
         return;
     // Both dates are checked before the database is touched.
     ExamImport import;
-    if (!ParseDateText(examText, import.Exam.date)) {
-        Tell("The exam date in the Oculus export is not a date: " + examText);
+    Date birth;
+    if (!ConvertOculusDates(entry, import.Exam.date, birth))
         return;
-    }
-    Date birth = Date::NotGiven();
-    if (!f[3].empty() && !ParseDateText(birthText, birth)) {
-        Tell("The birth date in the Oculus export is not a date: " + f[3]);
-        return;
-    }
 
-    import.SourceId = f[0] + f[1] + birthText;
+    import.SourceId = entry.LastName + entry.FirstName + MatchSystemDateSeparator(entry.BirthText);
     ExamRecord& exam = import.Exam;
     exam.strExamID = identity;
     exam.Topographer = "Oculus";
     exam.FileName = identity;
     exam.IsLeftEye = left;
-    exam.Spare2 = simK;
+    exam.Spare2 = entry.SimK;
     import.Copies = {{cornea, identity + ".COR", false}, {curvature, identity + ".CRV", false}};
     import.SeenIfStored = {identity + ".COR", identity + ".CRV"};
     import.CopyFailedMessage = "File Copy Error: " + cornea;
-    const std::string first = f[1], last = f[0];
+    const std::string first = entry.FirstName, last = entry.LastName;
     import.FillNewPatient = [&](PatientRecord& p) {
         p.FirstName = first;
         p.LastName = last;

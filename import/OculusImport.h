@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Date.h"
 #include "common/PatientRecord.h"
 
 #include <cstdint>
@@ -16,6 +17,25 @@ int32_t DateSeparatorKind(const std::string& text);
 // ShortDateText): a "." date gets "/" separators; any other text is returned unchanged. The
 // process locale plays no part, so a patient's source id never changes with it.
 std::string MatchSystemDateSeparator(const std::string& text);
+
+// The items of the last line of EXPORT.CSV (";"-separated) that the import uses.
+struct OculusExportEntry
+{
+    std::string LastName;
+    std::string FirstName;
+    std::string BirthText;   // as written; empty when not given
+    std::string ExamText;    // date and time, the date's separator adapted
+    bool IsLeftEye = false;
+    std::string SimK;        // "p flat steep axis", decimal commas made points
+};
+
+// Reads the last line of the export list at path. False when the file cannot be read
+// (silently), or after a message when the line has fewer than 16 fields or names no eye.
+bool ReadOculusExportList(const std::string& path, OculusExportEntry& out);
+
+// The exam date and the birth date (NotGiven when none is written) of an entry; false
+// after a message when either is no date.
+bool ConvertOculusDates(const OculusExportEntry& entry, Date& examDate, Date& birth);
 
 // Imports the exam of the last line of EXPORT.CSV in `folder` (empty: the Windows folder of
 // OculusVariant under the drive root) with CORNEA.OD/OS and CURVAT.OD/OS, found by name

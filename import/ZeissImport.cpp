@@ -41,9 +41,7 @@ void ImportZeissExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& right
     }
     std::vector<std::string> v;
     if (!IsRegularFile(csvPath) ||
-        !ReadCsvKeys({"Patient_Last_Name", "Patient_First_Name", "Patient_ID", "Patient_BirthDate", "Patient_Gender",
-                      "Patient_Comment", "Exam_ID", "Exam_Site", "Exam_Date_Time"},
-                     v, csvPath)) {
+        !ReadCsvKeys(ZeissExportKeys, v, csvPath)) {
         Tell("Did not find all data in imported CSV file");
         return;
     }

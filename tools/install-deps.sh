@@ -5,6 +5,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpugixml-dev libzip-dev pkg-config libcurl4-openssl-dev libssl-dev libeigen3-dev
           fonts-liberation2 xdg-utils poppler-utils locales)
+# The fuzz build (tools/fuzz.sh) asks for clang and its libFuzzer runtime too.
+if [ "${CORVIA_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

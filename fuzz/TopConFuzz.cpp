@@ -1,0 +1,29 @@
+// A TopCon binary export: the header the import reads, the maps and the keratometry the
+// analysis reads from the stored copy.
+#include "FuzzInput.h"
+
+#include "common/ExamRecord.h"
+#include "common/WorkingState.h"
+#include "import/formats/InstrumentSimK.h"
+#include "import/formats/TopConFiles.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ExamFilesDir = ScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const std::string path = WriteScratchFile("T1.TCN", data, size);
+    TopConHeader header;
+    ReadTopConHeader(path, header);
+    RingGridData rings;
+    ReadTopConMaps(path, rings);
+    ExamRecord exam;
+    exam.Topographer = "TopCon";
+    exam.FileName = "T1";
+    ReadInstrumentSimK(exam);
+    FinaliseSimK("TopCon");
+    return 0;
+}
