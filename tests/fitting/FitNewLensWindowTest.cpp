@@ -229,6 +229,20 @@ TEST_P(AssistantOnExam, SuggestEditSaveAndClose)
     Press(w, "cmdCancel"); // nothing unsaved: no question
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(w.isVisible());
+
+    // an unsaved suggestion: Cancel stays, Yes stores it as a second lens and closes
+    w.show();
+    Choose(w, 6);
+    Press(w, "cmdSuggest");
+    ASSERT_EQ(CurrentLens.design_id, 406);
+    ui.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
+    Press(w, "cmdCancel");
+    EXPECT_TRUE(w.isVisible());
+    Press(w, "cmdCancel");
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Lens parameters have been changed. Do you want to keep the new values?");
+    EXPECT_EQ(Count("Lens"), 2);
 }
 
 TEST_P(AssistantOnExam, MapKindsFollowTheMainWindowsMap)
