@@ -132,6 +132,11 @@ std::string PrintSelectRules::DefaultPdfName() const
     return name + ".PDF";
 }
 
+std::string PrintSelectRules::EmailPdfName() const
+{
+    return TrimmedText(UserDetails.PracticeName) + "_" + TrimmedText(m_lastName) + ".PDF";
+}
+
 bool PrintSelectRules::SolutionsCheck()
 {
     OrderSelectionRecord& s = OrderSelection;
@@ -192,19 +197,32 @@ void PrintSelectRules::CollectAndHandOver(KeratometryStyle style)
             continue;
         LensRecord lens = eye.lenses[eye.chosen - 1];
         ExamRecord exam = eye.exams[eye.examOf[eye.chosen - 1] - 1];
-        // A typed-keratometry exam takes its values from the current exam.
-        CurrentExam = exam;
-        ReadInstrumentSimK(exam);
-        FinaliseSimK(exam.Topographer);
-        exam.Spare1 = Format(FinalSimK.FlatR0, "##0.00");
-        if (style == KeratometryStyle::Pdf)
-            exam.Spare1 += " along " + Format(FinalSimK.FlatAxis, "##0 ");
-        exam.Spare2 = Format(FinalSimK.SteepR0, "##0.00");
+        if (style == KeratometryStyle::Email) {
+            ReadInstrumentSimK(exam);
+            if (right)
+                FinaliseSimK(exam.Topographer);
+            // A typed-keratometry exam has no instrument: its own typed values go on the order.
+            const bool typed = TrimmedText(exam.Topographer) == "Manual";
+            const double flat = typed ? exam.R0Flat : InstrumentSimK.FlatR0;
+            const double axis = typed ? exam.FlatAxis : InstrumentSimK.FlatAxis;
+            exam.Spare1 = Format(flat, "##0.00") + " along " + Format(axis, "##0 ");
+            exam.Spare2 = Format(typed ? exam.R0Steep : InstrumentSimK.SteepR0, "##0.00");
+        } else {
+            // A typed-keratometry exam takes its values from the current exam.
+            CurrentExam = exam;
+            ReadInstrumentSimK(exam);
+            FinaliseSimK(exam.Topographer);
+            exam.Spare1 = Format(FinalSimK.FlatR0, "##0.00");
+            if (style == KeratometryStyle::Pdf)
+                exam.Spare1 += " along " + Format(FinalSimK.FlatAxis, "##0 ");
+            exam.Spare2 = Format(FinalSimK.SteepR0, "##0.00");
+        }
         lens.engrave = "N/A";
         (right ? s.RightExam : s.LeftExam) = exam;
         (right ? s.RightLens : s.LeftLens) = lens;
     }
-    s.OrderNotes = notes.empty() ? "NO NOTES ADDED" : TrimmedText(notes);
+    const char* none = style == KeratometryStyle::Email ? "NO CLINICAL NOTES ADDED" : "NO NOTES ADDED";
+    s.OrderNotes = notes.empty() ? none : TrimmedText(notes);
 }
 
 PrintSelectRules::Outcome PrintSelectRules::Print()
@@ -245,4 +263,22 @@ PrintSelectRules::Outcome PrintSelectRules::PrintToPdf()
         return Outcome::Failed;
     OrderRecord.Emailed = false;
     return AppendOrderSummary() ? Outcome::Done : Outcome::Failed;
+}
+
+PrintSelectRules::Outcome PrintSelectRules::Email()
+{
+    // The e-mail window opens whatever happens here; it must never be handed an older file.
+    AttachmentPath.clear();
+    if (!ChosenLensesPrintable())
+        return Outcome::Stopped;
+    if (!PreparePdfForEmail(EmailPdfName()))
+        return Outcome::Failed;
+    BusyPointer busy;
+    KeepWorkingState keep;
+    CollectAndHandOver(KeratometryStyle::Email);
+    if (!PrintOrderToPdf() || !FinishPdfJob()) {
+        AttachmentPath.clear();
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
 }

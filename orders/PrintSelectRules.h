@@ -55,17 +55,24 @@ public:
     // "AB12_JOHN_SMITH.PDF": account, "_", first name upper case, "_" last name upper case.
     std::string DefaultPdfName() const;
 
+    // The order PDF's name for e-mail: practice name, "_", last name, ".PDF".
+    std::string EmailPdfName() const;
+
     // How a command ended: stopped by a check before any output (the window stays as it
     // was), failed or cancelled on the way (nothing logged), or printed and logged.
     enum class Outcome { Stopped, Failed, Done };
     Outcome Print();
     Outcome PrintToPdf();
+    // The order PDF for the e-mail window, in the "pdf" folder: the keratometry is the
+    // instrument's own, the solutions are not read and nothing is logged. AttachmentPath
+    // names the PDF when it was made and is empty otherwise.
+    Outcome Email();
 
     // The details text of a lens row.
     static std::string LensDetails(const LensRecord& lens);
 
 private:
-    enum class KeratometryStyle { Print, Pdf };
+    enum class KeratometryStyle { Print, Pdf, Email };
     bool SolutionsCheck();
     bool ChosenLensesPrintable() const;
     void CollectAndHandOver(KeratometryStyle style);

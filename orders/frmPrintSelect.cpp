@@ -3,6 +3,8 @@
 #include "common/FixedText.h"
 #include "common/Preferences.h"
 #include "common/WorkingState.h"
+#include "exchange/frmEmail.h"
+#include "orders/frmOrderLensesHelp.h"
 #include "spinex1/Spinex1.h"
 
 #include <QButtonGroup>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,7 +61,16 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
     QFont bold = lblPx->font();
     bold.setBold(true);
     lblPx->setFont(bold);
-    top->addWidget(lblPx);
+    auto* header = new QHBoxLayout;
+    header->addWidget(lblPx, 1);
+    Image2 = new QToolButton(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    Image2->setIconSize(QSize(32, 32));
+    Image2->setAutoRaise(true);
+    Image2->setToolTip(QStringLiteral("How to ..."));
+    header->addWidget(Image2);
+    top->addLayout(header);
 
     for (int e = 0; e < 2; ++e) {
         auto* frame = new QGroupBox(e == 0 ? QStringLiteral("Right") : QStringLiteral("Left"), this);
@@ -131,10 +144,19 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdMakePDF = new QPushButton(QStringLiteral("Print To PDF ..."), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdEmail = new QPushButton(QStringLiteral("Email ..."), this);
+    cmdEmail->setVisible(false);
+    cmdHelp = new QPushButton(QStringLiteral("How to ..."), this);
+    cmdHelp->setVisible(false);
+    buttons->addWidget(cmdHelp);
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdMakePDF);
+    buttons->addWidget(cmdEmail);
     buttons->addWidget(cmdCancel);
     top->addLayout(buttons);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmPrintSelect::OnEmail);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmPrintSelect::ShowHelp);
+    connect(Image2, &QToolButton::clicked, this, &frmPrintSelect::ShowHelp);
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrintSelect::OnPrint);
     connect(cmdMakePDF, &QPushButton::clicked, this, &frmPrintSelect::OnMakePdf);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -201,6 +223,7 @@ void frmPrintSelect::UpdateEnabling()
     const bool on = m_rules.CommandsEnabled();
     cmdPrint->setEnabled(on);
     cmdMakePDF->setEnabled(on);
+    cmdEmail->setEnabled(on);
     fmSolutions->setEnabled(on);
 }
 
@@ -222,4 +245,18 @@ void frmPrintSelect::OnMakePdf()
     ReadSolutions();
     if (m_rules.PrintToPdf() != PrintSelectRules::Outcome::Stopped)
         AfterOrder();
+}
+
+void frmPrintSelect::OnEmail()
+{
+    m_rules.Email();
+    AfterOrder();
+    frmEmail::OpenModal(this);
+}
+
+void frmPrintSelect::ShowHelp()
+{
+    auto* help = new frmOrderLensesHelp(this);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->open();
 }

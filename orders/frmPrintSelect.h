@@ -15,11 +15,12 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QToolButton;
 class QWidget;
 class Spinex1;
 
 // "Order Lenses": the lenses of the current patient per eye, at most one chosen per eye,
-// up to three care solutions, and the Print and Print To PDF commands. Wiring over
+// up to three care solutions, and the Print and Print To PDF commands (and the hidden Email). Wiring over
 // PrintSelectRules; built from CurrentPatient when it is made.
 class frmPrintSelect : public QDialog
 {
@@ -38,6 +39,9 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdMakePDF = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdEmail = nullptr;             // hidden: no command shows it
+    QPushButton* cmdHelp = nullptr;              // hidden: no command shows it
+    QToolButton* Image2 = nullptr;               // the help picture
     std::array<QPushButton*, 2> Command1{};      // "Clear": 0 right, 1 left
     std::vector<QRadioButton*> btnRight;         // one per offered lens, in order
     std::vector<QRadioButton*> btnLeft;
@@ -55,6 +59,10 @@ public:
     // The command buttons.
     void OnPrint();
     void OnMakePdf();
+    // Makes the order PDF for e-mail and opens the e-mail window on it.
+    void OnEmail();
+    // Opens the help window, modal to this one, without waiting for it.
+    void ShowHelp();
 
 private:
     void SetupPrintForm();

@@ -6,6 +6,8 @@
 #include "database/LensStore.h"
 #include "orders/LaboratoryDetails.h"
 #include "orders/OrderLog.h"
+#include "exchange/frmEmail.h"
+#include "orders/frmOrderLensesHelp.h"
 #include "orders/frmOrderSummary.h"
 #include "orders/frmPrintSelect.h"
 #include "spinex1/Spinex1.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -22,6 +25,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
 
 #include <cmath>
 #include <map>
@@ -425,6 +430,105 @@ TEST_F(PrintSelectTest, PdfOrderOfBothEyesReadsBackAtThePagePositions)
     QDir().mkpath(CORVIA_ARTEFACT_DIR);
     page.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/order-page.png"));
     w.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/order-dialog.png"));
+}
+
+// The hidden Email command: the order PDF in the pdf folder, then the e-mail window on it.
+class PrintSelectEmailTest : public PrintSelectTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintSelectTest::SetUp();
+        CurrentPatient.id = 5; // the e-mail window asks for a patient first
+        m_before = frmEmail::SetModalOpen([this](frmEmail& w) {
+            opened.push_back(w.txtInfo->text().toStdString() + "|" + w.txtMailBody->toPlainText().toStdString());
+        });
+    }
+    void TearDown() override
+    {
+        frmEmail::SetModalOpen(m_before);
+        PrintSelectTest::TearDown();
+    }
+
+    std::vector<std::string> opened; // status line and body of each e-mail window opened
+
+private:
+    frmEmail::ModalOpen m_before;
+};
+
+TEST_F(PrintSelectEmailTest, EmailMakesTheOrderPdfWithTheInstrumentKeratometryAndLogsNothing)
+{
+    OrderSelection.SolutionsChosen = true;
+    ExamRecord shown = ManualExam(77, 7.1, 7.0, 90, false);
+    CurrentExam = shown;
+    frmPrintSelect w;
+    EXPECT_FALSE(w.cmdEmail->isVisible() || w.cmdEmail->isEnabled());
+    w.btnRight[0]->click();
+    w.btnLeft[0]->click();
+    EXPECT_TRUE(w.cmdEmail->isEnabled());
+    w.cmdEmail->click();
+    const QString pdf = Home() + "/pdf/Eyes R Us_Smith.PDF";
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(AttachmentPath, pdf.toStdString());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    EXPECT_EQ(LogLines(), 0);
+    EXPECT_EQ(w.cmdCancel->text(), "Close");
+    EXPECT_TRUE(OrderSelection.SolutionsChosen);
+    EXPECT_EQ(CurrentExam.id, 77);
+    // Typed keratometry: the exams' own values, flat along its axis.
+    EXPECT_EQ(OrderSelection.RightExam.Spare1, "7.80 along 180 ");
+    EXPECT_EQ(OrderSelection.RightExam.Spare2, "7.65");
+    EXPECT_EQ(OrderSelection.LeftExam.Spare1, "7.90 along 175 ");
+    EXPECT_EQ(OrderSelection.OrderNotes, "Deliver by Friday");
+    EXPECT_EQ(opened, (std::vector<std::string>{"Attached File - Eyes R Us_Smith.PDF|"
+                                                 "Please find attached my order for patient John Smith"}));
+
+    CurrentPatient.Notes.clear();
+    frmPrintSelect again;
+    again.btnLeft[0]->click();
+    again.cmdEmail->click();
+    EXPECT_EQ(OrderSelection.OrderNotes, "NO CLINICAL NOTES ADDED");
+    EXPECT_FALSE(OrderSelection.RightChosen);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(PrintSelectEmailTest, AnEmailWhosePdfFailsNeverHandsOnAnOlderAttachment)
+{
+    const QString older = Home() + "/XMLExport/AB12_Smith.ZIP";
+    QDir().mkpath(Home() + "/XMLExport");
+    WriteBytes(older, "PK");
+    AttachmentPath = older.toStdString();
+    frmPrintSelect w;
+    w.Rules().EyeOf(true).lenses[0].back_surface.n = 11;
+    w.btnRight[0]->click();
+    w.cmdEmail->click();
+    EXPECT_TRUE(AttachmentPath.empty());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "ERROR: Couldn't find attachment|Please find attached information regarding patient John Smith");
+    EXPECT_FALSE(QFile::exists(Home() + "/pdf/Eyes R Us_Smith.PDF"));
+}
+
+TEST_F(PrintSelectTest, HelpPictureOpensTheHelpWindowAndOkClosesIt)
+{
+    frmPrintSelect w;
+    w.show();
+    EXPECT_FALSE(w.cmdHelp->isVisible());
+    w.Image2->click();
+    auto* help = w.findChild<frmOrderLensesHelp*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isModal());
+    EXPECT_EQ(help->windowTitle(), "How to order Lenses / solutions for selected patient");
+    const QList<QLabel*> labels = help->findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* l : labels)
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("How to place an order for lenses / solutions"));
+    EXPECT_TRUE(texts.contains("Select the location to which the PDF will be saved."));
+    QDir().mkpath(CORVIA_ARTEFACT_DIR);
+    EXPECT_TRUE(help->grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/order-help.png")));
+    help->Command1->click();
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(PrintSelectTest, ViewerShowsTheNewestOrderAndStepsWithinTheLog)
