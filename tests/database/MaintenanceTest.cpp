@@ -335,6 +335,20 @@ TEST_F(MaintenanceTest, SwapEyeRefusalsAndCancel)
     EXPECT_EQ(One("SELECT eye FROM Exam WHERE id = ?", {adamsRight}).toString(), "R");
 }
 
+TEST_F(MaintenanceTest, SwapEyeOfAnExamMovedToAnotherPatientSinceTheTreeWasDrawnIsRefused)
+{
+    Select(ExamNodeKey(adams, adamsRight));
+    // Another program moves the exam to Brown after the tree was drawn.
+    Sql("UPDATE Exam SET PatientID = ? WHERE id = ?", {brown, adamsRight});
+    const int exams = One("SELECT Count(*) FROM Exam").toInt();
+    Answer({MsgAnswer::OK});
+    SwapExamEye();
+    EXPECT_EQ(ui.messages.back().text, "The selected item could not be located in the database.");
+    EXPECT_EQ(One("SELECT Count(*) FROM Exam").toInt(), exams);
+    EXPECT_EQ(One("SELECT eye FROM Exam WHERE id = ?", {adamsRight}).toString(), "R");
+    EXPECT_EQ(One("SELECT PatientID FROM Exam WHERE id = ?", {adamsRight}).toInt(), brown);
+}
+
 TEST_F(MaintenanceTest, SwapEyeMovesTheExamAndASaveKeepsTheNewEye)
 {
     // The exam is the one shown.
