@@ -1,4 +1,5 @@
 #include "MainWindowTestEnv.h"
+#include "TypedNumbers.h"
 #include "SyntheticTopography.h"
 #include "database/LensStore.h"
 #include "mainwindow/ExamPage.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -140,6 +142,40 @@ TEST_F(MapScaleDialog, SpinningSetsThePartnerButNotForZero)
     EXPECT_FALSE(SpinPartnerValue(0, value));
     EXPECT_EQ(value, 1);
 }
+
+using MapScaleTyping = TypedWindowTest<MapScaleDialog, frmMapScale>;
+
+TEST_P(MapScaleTyping, TypedLimitsAreStoredWithAThirtiethOfTheSpanBeyondEachEnd)
+{
+    TypeAndLeave(window->spxMinmm, L("6.5"));
+    TypeAndLeave(window->spxMaxmm, L("9.50"));
+    TypeAndLeave(window->spxMinD, L("38.5"));
+    TypeAndLeave(window->spxMaxD, L("47.5"));
+    EXPECT_EQ(window->spxMinmm->Text(), L("6.50"));
+    EXPECT_EQ(window->spxMaxD->Text(), L("47.5"));
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    // Spans 3 mm and 9 D: 0.1 mm and 0.3 D beyond each end.
+    EXPECT_NEAR(MapScale.MinRadius, 6.4, 1e-9);
+    EXPECT_NEAR(MapScale.MaxRadius, 9.6, 1e-9);
+    EXPECT_NEAR(MapScale.MinPower, 38.2, 1e-9);
+    EXPECT_NEAR(MapScale.MaxPower, 47.8, 1e-9);
+    EXPECT_TRUE(spinMessages.isEmpty());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_P(MapScaleTyping, ATypedValueBeyondTheFieldsRangeIsRefusedAndNothingStored)
+{
+    const MapScaleRecord before = MapScale;
+    TypeAndLeave(window->spxMaxmm, L("30.5"));
+    EXPECT_EQ(spinMessages, QStringList{QStringLiteral("Value is out of range.")});
+    EXPECT_EQ(window->spxMaxmm->Text(), L("9.38"));
+    window->reject();
+    EXPECT_EQ(MapScale.MaxRadius, before.MaxRadius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, MapScaleTyping, ::testing::Values("en_US", "de_DE"), LocaleName);
 
 // ---- The exam page in the main window ----
 

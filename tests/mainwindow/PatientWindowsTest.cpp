@@ -1,5 +1,6 @@
 #include "FakeMainWindow.h"
 #include "MainWindowTestEnv.h"
+#include "TypedNumbers.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
 #include "mainwindow/frmEditPxManualData.h"
@@ -582,51 +583,7 @@ TEST_F(EditPatientTest, ScreenshotsOfBothWindows)
 
 // ---- Typing under a decimal-point and a decimal-comma locale ----
 
-class TypingTest : public PatientWindowsTest, public ::testing::WithParamInterface<const char*>
-{
-protected:
-    void SetUp() override
-    {
-        PatientWindowsTest::SetUp();
-        m_locale = QLocale();
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-        Spinex1::Hooks hooks;
-        hooks.message = [this](QWidget*, const QString& text, const QString&) { spinMessages.append(text); };
-        hooks.beep = [this] { ++beeps; };
-        m_hooks = Spinex1::SetHooks(hooks);
-        window = std::make_unique<frmNewPxManualData>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        Spinex1::SetHooks(m_hooks);
-        QLocale::setDefault(m_locale);
-        PatientWindowsTest::TearDown();
-    }
-    static QString L(const char* pointText)
-    {
-        return QString::fromLatin1(pointText).replace(QLatin1Char('.'), QLocale().decimalPoint());
-    }
-    static void TypeAndLeave(Spinex1* s, const QString& text)
-    {
-        QTest::mouseClick(s->TextField(), Qt::LeftButton);
-        ASSERT_TRUE(s->TextField()->hasFocus());
-        QTest::keyClick(s->TextField(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(s->TextField(), text);
-        QTest::keyClick(s->TextField(), Qt::Key_Tab);
-    }
-
-    std::unique_ptr<frmNewPxManualData> window;
-    QStringList spinMessages;
-    int beeps = 0;
-
-private:
-    QLocale m_locale;
-    Spinex1::Hooks m_hooks;
-};
+using TypingTest = TypedWindowTest<PatientWindowsTest, frmNewPxManualData>;
 
 TEST_P(TypingTest, TypedKAndRadiusFollowEachOtherOnLeavingTheField)
 {
@@ -676,7 +633,6 @@ TEST_P(TypingTest, TypedPrescriptionIsSavedInMinusCylinderForm)
     EXPECT_DOUBLE_EQ(p.rt_axis, 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TypingTest, ::testing::Values("en_US", "de_DE"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Locales, TypingTest, ::testing::Values("en_US", "de_DE"), LocaleName);
 
 } // namespace
