@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 #include <filesystem>
@@ -281,22 +282,28 @@ TEST_P(AssistantOnExam, MapKindsFollowTheMainWindowsMap)
 // The de-tilt view turns measured heights: a typed exam has none.
 class DetiltOnMedmont : public AssistantOnExam
 {
+protected:
+    // A Velora suggestion, then an editor that leaves a freeform (quadrant) lens: the
+    // de-tilt view and its tools.
+    void OpenDetiltView(frmFitNewLens& w)
+    {
+        editors.edit = [](LensRecord& lens) { ASSERT_TRUE(SetFreeformDiagnosticLens(lens, 25, -3)); };
+        Choose(w, 1);
+        Press(w, "cmdSuggest");
+        Press(w, "cmdEditLens");
+        ASSERT_EQ(CurrentLens.design_id, 76);
+        EXPECT_TRUE(w.Tools().Shown());
+        EXPECT_TRUE(Child<QPushButton>(&w, "cmdManualDeTilt")->isVisibleTo(&w));
+        EXPECT_EQ(Child<PictureBox>(&w, "picFlu")->Pic().Tag, "Drawn");
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Medmont, DetiltOnMedmont, ::testing::Values("Medmont"));
 
 TEST_P(DetiltOnMedmont, WithManualDeTiltOffPressesNeverRedrawTheTiltWheel)
 {
-    // an editor that leaves a freeform (quadrant) lens: the de-tilt view and its tools
-    editors.edit = [](LensRecord& lens) { ASSERT_TRUE(SetFreeformDiagnosticLens(lens, 25, -3)); };
     frmFitNewLens w;
-    Choose(w, 1);
-    Press(w, "cmdSuggest");
-    Press(w, "cmdEditLens");
-    ASSERT_EQ(CurrentLens.design_id, 76);
-    EXPECT_TRUE(w.Tools().Shown());
-    EXPECT_TRUE(Child<QPushButton>(&w, "cmdManualDeTilt")->isVisibleTo(&w));
-    EXPECT_EQ(Child<PictureBox>(&w, "picFlu")->Pic().Tag, "Drawn");
+    OpenDetiltView(w);
 
     // segment 5 of the wheel (45 degrees), between 5.6 and 5.88 mm from the centre
     const double r = 5.74 * PixelsPerMm;
@@ -319,10 +326,13 @@ TEST_P(DetiltOnMedmont, WithManualDeTiltOffPressesNeverRedrawTheTiltWheel)
     Press(w, "cmdManualDeTilt");
     EXPECT_TRUE(w.Tools().TiltWheelMode());
     EXPECT_EQ(At(flu, int(x), int(y)), QColor(50, 100, 50));
-    w.picFlu_MouseDown(x, y);
-    EXPECT_EQ(At(flu, int(x), int(y)), QColor(255, 0, 0));
-    w.picFlu_MouseUp();
-    EXPECT_EQ(At(flu, int(x), int(y)), QColor(50, 100, 50));
+    // through the picture's own mouse events this time
+    w.show();
+    const QPoint at{static_cast<int>(x), static_cast<int>(y)};
+    QTest::mousePress(flu, Qt::LeftButton, {}, at);
+    EXPECT_EQ(At(flu, at.x(), at.y()), QColor(255, 0, 0));
+    QTest::mouseRelease(flu, Qt::LeftButton, {}, at);
+    EXPECT_EQ(At(flu, at.x(), at.y()), QColor(50, 100, 50));
     EXPECT_GT(std::hypot(CorneaModel.RotationAxis.x - axis.x, CorneaModel.RotationAxis.y - axis.y), 1e-6);
     SaveShot(&w, "frmFitNewLens-detilt.png");
 
@@ -334,6 +344,34 @@ TEST_P(DetiltOnMedmont, WithManualDeTiltOffPressesNeverRedrawTheTiltWheel)
     EXPECT_EQ(At(flu, int(x), int(y)), QColor(Qt::black));
     w.picFlu_MouseUp();
     EXPECT_DOUBLE_EQ(CorneaModel.RotationAxis.x, tilted.x);
+    ui.answers = {MsgAnswer::No};
+    w.reject();
+}
+
+TEST_P(DetiltOnMedmont, TheAxisMarkerTurnsTheFlatMeridianAndReCentreMovesTheAxis)
+{
+    frmFitNewLens w;
+    OpenDetiltView(w);
+    w.show();
+    // the axis marker starts on the 0-degree meridian; dragged to the top it makes 90 degrees flat
+    auto* map = Child<PictureBox>(&w, "picTopography");
+    const QPoint marker{static_cast<int>(w.AxisMarker.x), static_cast<int>(w.AxisMarker.y)};
+    EXPECT_EQ(marker, QPoint(150 + static_cast<int>(5.5 * PixelsPerMm), 150));
+    QTest::mousePress(map, Qt::LeftButton, {}, marker);
+    QTest::mouseMove(map, QPoint(150, 40));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(150, 40));
+    EXPECT_NEAR(CorneaModel.FlatMeridianCos, 0, 1e-6);
+    EXPECT_NEAR(CorneaModel.FlatMeridianSin, 1, 1e-6);
+    EXPECT_NEAR(w.AxisMarker.y, 150 - 5.5 * PixelsPerMm, 1);
+
+    // "Manual ReCentre": the next press on the map puts the axis through that point
+    Press(w, "cmdReCentre");
+    EXPECT_TRUE(w.Tools().ReCentreMode());
+    const SurfacePoint centre = CorneaModel.RotationCentre;
+    QTest::mousePress(map, Qt::LeftButton, {}, QPoint(175, 150)); // 1 mm right of the centre
+    EXPECT_FALSE(w.Tools().ReCentreMode());
+    EXPECT_GT(std::hypot(CorneaModel.RotationCentre.x - centre.x, CorneaModel.RotationCentre.y - centre.y), 1e-6);
+    EXPECT_EQ(ui.busyDepth, 0);
     ui.answers = {MsgAnswer::No};
     w.reject();
 }
