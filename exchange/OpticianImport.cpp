@@ -80,8 +80,19 @@ bool ReadEntries(zip_t* za, std::vector<Entry>& entries)
         std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(za, i, 0), zip_fclose);
         if (!f)
             return false;
-        QByteArray bytes(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-        if (st.size > 0 && zip_fread(f.get(), bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))
+        // The size is only what the directory claims: memory grows with the bytes really
+        // unpacked, and an entry holding more or fewer than it claims is refused.
+        QByteArray bytes;
+        char chunk[65536];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
+            if (n < 0 || static_cast<zip_uint64_t>(bytes.size()) + static_cast<zip_uint64_t>(n) > st.size)
+                return false;
+            if (n == 0)
+                break;
+            bytes.append(chunk, static_cast<qsizetype>(n));
+        }
+        if (static_cast<zip_uint64_t>(bytes.size()) != st.size)
             return false;
         entries.push_back({name, bytes});
     }

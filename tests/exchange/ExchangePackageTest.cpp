@@ -25,6 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <new>
+
 namespace {
 
 ExamRecord Exam(const char* topographer, const char* file, bool left, double flat)
@@ -412,6 +418,51 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
     }
     EXPECT_FALSE(ImportOpticianZip(good, "1 OR 1=1"));
     EXPECT_EQ(ui.messages.back().text, "Please select an optician first");
+}
+
+// A package whose directory claims far more bytes than an entry holds is refused, and the
+// claim is never reserved: the import runs with little address space to spare.
+TEST_F(ImportTest, EntryClaimingMoreThanItHoldsIsRefusedWithoutReservingTheClaim)
+{
+    const std::string good = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(good);
+    const std::string path = (Home() + "/claim.zip").toStdString();
+    QFile::copy(QString::fromStdString(good), QString::fromStdString(path));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The central directory record of m1.mxf: its uncompressed size at offset 24.
+    qsizetype record = -1;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+        if (bytes.mid(at + 46, 6) == "m1.mxf")
+            record = at;
+    ASSERT_GE(record, 0);
+    const quint32 claim = 200u * 1024 * 1024;
+    for (int k = 0; k < 4; ++k)
+        bytes[record + 24 + k] = static_cast<char>((claim >> (8 * k)) & 0xff);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    ASSERT_GT(pages, 0u);
+    const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 96u * 1024 * 1024,
+                       before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    bool imported = true;
+    try {
+        imported = ImportOpticianZip(path, m_opticianId);
+    } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "the claimed size was reserved";
+    }
+    setrlimit(RLIMIT_AS, &before);
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(Rows("Patient"), 0);
+    EXPECT_TRUE(QDir(QString::fromStdString(ExamFilesDir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
