@@ -1,15 +1,21 @@
 #include "exchange/frmEmailSelectData.h"
 
 #include "catalogue/ProgramFolder.h"
+#include "common/FixedText.h"
 #include "common/Preferences.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/PatientStore.h"
 #include "exchange/ExchangePackage.h"
+#include "exchange/frmEmail.h"
+#include "orders/OrderRecords.h"
 
 #include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,14 +35,46 @@ frmEmailSelectData::frmEmailSelectData(QWidget* parent) : QDialog(parent)
     top->addWidget(new QLabel(QStringLiteral("2.  To create a zipfile to attach to an email, click Make Attachment;"), this));
     top->addWidget(new QLabel(QStringLiteral("select location for the attachment file."), this));
     top->addStretch();
+
+    Picture1 = new QWidget(this);
+    auto* notes = new QVBoxLayout(Picture1);
+    const std::string name = TrimBlanks(TrimBlanks(CurrentPatient.FirstName) + " " + TrimBlanks(CurrentPatient.LastName));
+    lblPx = new QLabel(QStringLiteral("Patient: ") + QString::fromStdString(name).toUpper(), Picture1);
+    notes->addWidget(lblPx);
+    notes->addWidget(new QLabel(QStringLiteral("Please fill in all information below or add notes:"), Picture1));
+    auto* eyes = new QHBoxLayout;
+    auto eyeBoxes = [&](const char* caption, QLineEdit*& lensRef, QLineEdit*& va, QLineEdit*& refraction,
+                        QLineEdit*& other) {
+        auto* frame = new QGroupBox(QString::fromLatin1(caption), Picture1);
+        auto* grid = new QGridLayout(frame);
+        int row = 0;
+        for (auto [label, box] : {std::pair{"Order date / reference of lens being worn:", &lensRef},
+                                  std::pair{"Vision: 6/", &va}, std::pair{"(Over) Refraction:", &refraction},
+                                  std::pair{"Other:", &other}}) {
+            grid->addWidget(new QLabel(QString::fromLatin1(label), frame), row, 0);
+            *box = new QLineEdit(frame);
+            grid->addWidget(*box, row++, 1);
+        }
+        eyes->addWidget(frame);
+    };
+    eyeBoxes("Right eye", txtRtLensRef, txtRtVA, txtRtRefraction, txtRtOtherNotes);
+    eyeBoxes("Left eye", txtLtLensRef, txtLtVA, txtLtRefraction, txtLtOtherNotes);
+    notes->addLayout(eyes);
+    top->addWidget(Picture1);
+    Picture1->setVisible(false);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdAttachment = new QPushButton(QStringLiteral("Make Attachment ..."), this);
+    cmdEmail = new QPushButton(QStringLiteral("Email ..."), this);
+    cmdEmail->setVisible(false);
     cmdCancel = new QPushButton(QStringLiteral("Close"), this);
     buttons->addWidget(cmdAttachment);
+    buttons->addWidget(cmdEmail);
     buttons->addWidget(cmdCancel);
     top->addLayout(buttons);
     connect(cmdAttachment, &QPushButton::clicked, this, &frmEmailSelectData::OnMakeAttachment);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmEmailSelectData::OnEmail);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -55,5 +93,41 @@ void frmEmailSelectData::OnMakeAttachment()
         made = MakeExportZip(path, CurrentPatient);
     }
     ShowMessage(made ? "ZIP file successfully created" : "Error: Couldnt create export file");
+    DBSave(CurrentPatient, true);
+}
+
+std::string frmEmailSelectData::BuildClinicalNotes()
+{
+    m_savedNotes = CurrentPatient.Notes;
+    std::string text = CurrentPatient.Notes;
+    const std::pair<const char*, QLineEdit*> lines[] = {
+        {"RIGHT: CURRENT LENS:", txtRtLensRef}, {"VISION: = 6/", txtRtVA},
+        {"REFRACTION:", txtRtRefraction},      {"OTHER:", txtRtOtherNotes},
+        {"LEFT: CURRENT LENS:", txtLtLensRef},  {"VISION: = 6/", txtLtVA},
+        {"REFRACTION:", txtLtRefraction},      {"OTHER:", txtLtOtherNotes},
+    };
+    for (const auto& [label, box] : lines)
+        text += "\r\n" + std::string(label) + box->text().trimmed().toStdString();
+    return text + "\r\n";
+}
+
+void frmEmailSelectData::OnEmail()
+{
+    CurrentPatient.Notes = BuildClinicalNotes();
+    DBSave(CurrentPatient, true);
+    const QString folder = ProgramFilePath(QStringLiteral("XMLExport"));
+    const std::string path =
+        (folder + QLatin1Char('/')).toStdString() + DefaultPackageName(UserDetails.AccountNumber, CurrentPatient.LastName);
+    bool made = false;
+    {
+        BusyPointer busy;
+        made = MakeExportZip(path, CurrentPatient);
+    }
+    AttachmentPath = made ? path : std::string();
+    if (made)
+        frmEmail::OpenModal(this);
+    else
+        ShowMessage("Error: Couldnt create export file");
+    CurrentPatient.Notes = m_savedNotes;
     DBSave(CurrentPatient, true);
 }

@@ -11,11 +11,14 @@
 #include "exchange/ExchangeXml.h"
 #include "exchange/OpticianImport.h"
 #include "exchange/Scrambler.h"
+#include "exchange/frmEmail.h"
 #include "exchange/frmEmailSelectData.h"
+#include "orders/OrderRecords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVariant>
@@ -266,6 +269,63 @@ TEST_F(ExchangePackageTest, WindowMakesThePackageWhereTheUserChose)
     EXPECT_EQ(ui.messages.size(), 1u);
     QDir().mkpath(CORVIA_ARTEFACT_DIR);
     w.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/exchange-window.png"));
+}
+
+// The notes stored for the current patient.
+std::string StoredNotes()
+{
+    PatientRecord stored;
+    stored.id = CurrentPatient.id;
+    return LoadPatient(stored) ? stored.Notes : "<none>";
+}
+
+TEST_F(ExchangePackageTest, HiddenEmailPacksTheTypedNotesAndPutsTheNotesBack)
+{
+    struct Opened
+    {
+        std::string attachment, status, storedNotes;
+    };
+    std::vector<Opened> opened;
+    const frmEmail::ModalOpen before = frmEmail::SetModalOpen([&](frmEmail& w) {
+        opened.push_back({AttachmentPath, w.txtInfo->text().toStdString(), StoredNotes()});
+    });
+    const std::string notes = CurrentPatient.Notes;
+    frmEmailSelectData w;
+    EXPECT_FALSE(w.cmdEmail->isVisibleTo(&w) || w.Picture1->isVisibleTo(&w));
+    w.txtRtVA->setText(" 9 ");
+    w.txtLtRefraction->setText("-2.00/-0.50x180");
+    const std::string clinical = "\r\nRIGHT: CURRENT LENS:\r\nVISION: = 6/9\r\nREFRACTION:\r\nOTHER:"
+                                 "\r\nLEFT: CURRENT LENS:\r\nVISION: = 6/\r\nREFRACTION:-2.00/-0.50x180\r\nOTHER:\r\n";
+    w.cmdEmail->click();
+    const std::string zip = (Home() + "/XMLExport/AB12_O'Brien.ZIP").toStdString();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].attachment, zip);
+    EXPECT_EQ(opened[0].status, "Attached File - AB12_O'Brien.ZIP");
+    EXPECT_EQ(opened[0].storedNotes, notes + clinical);
+    // The package carries the typed notes; the patient's notes are back as they were.
+    const std::string plain = (Home() + "/plain.xml").toStdString();
+    ASSERT_TRUE(UnscrambleFile((Home() + "/XMLExport/emailexport.bin").toStdString(), plain));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(plain.c_str()));
+    PatientRecord p;
+    std::string error;
+    ASSERT_TRUE(ReadPatientNode(p, doc.child("patient"), error)) << error;
+    // A reader returns each line break inside an attribute as one blank.
+    EXPECT_EQ(QString::fromStdString(p.Notes), QString::fromStdString(notes + clinical).replace("\r\n", " "));
+    EXPECT_EQ(CurrentPatient.Notes, notes);
+    EXPECT_EQ(StoredNotes(), notes);
+
+    // A package that cannot be made: no e-mail window, no attachment, the notes put back.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(zip)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(zip)));
+    ui.messages.clear();
+    w.cmdEmail->click();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(AttachmentPath.empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Error: Couldnt create export file");
+    EXPECT_EQ(StoredNotes(), notes);
+    frmEmail::SetModalOpen(before);
 }
 
 // A package made from this database imports into a second database as a new patient of an
