@@ -480,49 +480,56 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
     EXPECT_EQ(ui.messages.back().text, "Please select an optician first");
 }
 
-// A package whose directory claims far more bytes than an entry holds is refused, and the
-// claim is never reserved: the import runs with little address space to spare.
+// Packages whose directory claims far more bytes than an entry holds (one made here, one
+// the fuzzer found) are refused, and the claim is never reserved: each import runs with
+// little address space to spare.
 TEST_F(ImportTest, EntryClaimingMoreThanItHoldsIsRefusedWithoutReservingTheClaim)
 {
     const std::string good = (Home() + "/pkg.zip").toStdString();
     PackAndSwitch(good);
-    const std::string path = (Home() + "/claim.zip").toStdString();
-    QFile::copy(QString::fromStdString(good), QString::fromStdString(path));
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
+    QFile file(QString::fromStdString(good));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray made = file.readAll();
     // The central directory record of m1.mxf: its uncompressed size at offset 24.
     qsizetype record = -1;
-    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
-        if (bytes.mid(at + 46, 6) == "m1.mxf")
+    for (qsizetype at = made.indexOf("PK\x01\x02"); at >= 0; at = made.indexOf("PK\x01\x02", at + 4))
+        if (made.mid(at + 46, 6) == "m1.mxf")
             record = at;
     ASSERT_GE(record, 0);
     const quint32 claim = 200u * 1024 * 1024;
     for (int k = 0; k < 4; ++k)
-        bytes[record + 24 + k] = static_cast<char>((claim >> (8 * k)) & 0xff);
-    file.seek(0);
-    file.write(bytes);
-    file.close();
+        made[record + 24 + k] = static_cast<char>((claim >> (8 * k)) & 0xff);
+    QFile found(QStringLiteral(CORVIA_SOURCE_DIR "/fuzz/crashes/exchange_zip-claimed-size.zip"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-    std::ifstream statm("/proc/self/statm");
-    unsigned long long pages = 0;
-    statm >> pages;
-    ASSERT_GT(pages, 0u);
-    const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 96u * 1024 * 1024,
-                       before.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    bool imported = true;
-    try {
-        imported = ImportOpticianZip(path, m_opticianId);
-    } catch (const std::bad_alloc&) {
-        ADD_FAILURE() << "the claimed size was reserved";
+    for (const QByteArray& bytes : {made, found.readAll()}) {
+        const QString path = Home() + "/claim.zip";
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        statm >> pages;
+        ASSERT_GT(pages, 0u);
+        const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                               96u * 1024 * 1024,
+                           before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        bool imported = true;
+        try {
+            imported = ImportOpticianZip(path.toStdString(), m_opticianId);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "the claimed size was reserved";
+        }
+        setrlimit(RLIMIT_AS, &before);
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(Rows("Patient"), 0);
+        EXPECT_TRUE(
+            QDir(QString::fromStdString(ExamFilesDir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
-    setrlimit(RLIMIT_AS, &before);
-    EXPECT_FALSE(imported);
-    EXPECT_EQ(Rows("Patient"), 0);
-    EXPECT_TRUE(QDir(QString::fromStdString(ExamFilesDir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
