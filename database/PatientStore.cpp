@@ -6,6 +6,7 @@
 #include "database/Columns.h"
 #include "database/DatabaseFile.h"
 #include "database/PatientTreeSync.h"
+#include "database/ScopedTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -437,19 +438,25 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
     saving.id = rowId;
     if (newPatientID)
         saving.strPatientID = *newPatientID;
-    if (!db.transaction()) {
+    // Inside a scoped transaction the writes join it, and its owner rolls back on failure.
+    const bool ownTransaction = !ScopedTransaction::IsOpen();
+    auto rollback = [&] {
+        if (ownTransaction)
+            db.rollback();
+    };
+    if (ownTransaction && !db.transaction()) {
         ShowDatabaseError("The patient could not be saved.", InWords(db.lastError()));
         return false;
     }
     bool stale = false;
     QSqlError staleError;
     if (!ChangedSinceLoaded(saving, rowId, stale, staleError)) {
-        db.rollback();
+        rollback();
         ShowDatabaseError("The patient could not be saved.", InWords(staleError));
         return false;
     }
     if (stale) {
-        db.rollback();
+        rollback();
         refusedAsStale = true;
         ShowMessage("This patient was changed by another program since it was shown here. Nothing was saved; the "
                     "patient is shown again as it is stored now.");
@@ -461,7 +468,7 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
     }
     QString examError;
     if (!ExamRowsBelongTo(saving, rowId, examError)) {
-        db.rollback();
+        rollback();
         if (examError.isEmpty())
             ShowMessage("An exam of this patient now belongs to another patient in the database. The patient "
                         "cannot be saved.");
@@ -470,10 +477,11 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
         return false;
     }
     saveError = QSqlError();
-    if ((newPatientID && !RenamePatientRow(rowId, *newPatientID)) || !SavePatient(saving) || !db.commit()) {
+    if ((newPatientID && !RenamePatientRow(rowId, *newPatientID)) || !SavePatient(saving) ||
+        (ownTransaction && !db.commit())) {
         // The failing statement's reason, not the rollback's.
         const QString reason = InWords(saveError.isValid() ? saveError : db.lastError());
-        db.rollback();
+        rollback();
         ShowDatabaseError("The patient could not be saved.", reason);
         ForgetAddedPatient(rowId);
         return false;

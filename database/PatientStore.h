@@ -25,7 +25,8 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
 // is gone or no longer holds its number, or when one of its exams' rows now belongs to
 // another patient (a record loaded from another database file). Nothing is saved either
 // when the patient's row or one of its exams' rows changed since the record was loaded
-// (see SaveRefusedAsStale). The writes are one transaction; a failure names the failing
+// (see SaveRefusedAsStale). The writes are one transaction (they join an open
+// ScopedTransaction, whose owner then rolls back); a failure names the failing
 // statement's reason, and a patient FindOrAddPatient added goes again, row and tree
 // branch, when its first save fails. With `refreshNode` the tree branch is replaced.
 bool DBSave(PatientRecord& patient, bool refreshNode);

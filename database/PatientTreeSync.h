@@ -15,7 +15,8 @@ public:
     virtual void AddPatientNode(const QSqlRecord& /*patientRow*/, bool /*select*/, bool /*sortRoot*/) {}
     // Replaces the patient's branch after a save (DBSave with refresh node set).
     virtual void RefreshPatientNode(const QSqlRecord& /*patientRow*/) {}
-    // Takes a patient's branch away (a new patient whose first save failed).
+    // Takes a patient's branch away (a new patient whose first save failed, or whose
+    // import was rolled back).
     virtual void RemovePatientNode(int32_t /*patientId*/) {}
     // A copied lens: a node under "EXAM-<patient>-<ExamID>" keyed
     // "LENS-<patient>-<ExamID>-<id>", text LensNodeText of the row, image "Lens"; not selected.

@@ -10,11 +10,13 @@
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"
+#include "database/ScopedTransaction.h"
 #include "exchange/ExchangeXml.h"
 #include "exchange/Scrambler.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -99,6 +101,72 @@ bool ReadEntries(zip_t* za, std::vector<Entry>& entries)
     return true;
 }
 
+// The files and folders one import made, so that a failed import takes away exactly those.
+class WrittenFiles
+{
+public:
+    // The folder with any missing parents.
+    bool MakeFolder(const QString& path)
+    {
+        for (QString p = QDir::cleanPath(path); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+            m_folders.push_back(p);
+            if (QFileInfo(p).path() == p)
+                break;
+        }
+        return QDir().mkpath(path);
+    }
+    // A new file; never one that is already there.
+    bool Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::NewOnly))
+            return false;
+        m_files.push_back(path);
+        return f.write(bytes) == bytes.size() && f.flush();
+    }
+    void Remove() const
+    {
+        for (const QString& f : m_files)
+            QFile::remove(f);
+        for (const QString& d : m_folders) // deepest first
+            QDir().rmdir(d);
+    }
+
+private:
+    std::vector<QString> m_files;
+    std::vector<QString> m_folders;
+};
+
+// The new patient with its exams and lenses, read back; false after a message.
+bool StoreRows(const pugi::xml_document& doc, std::vector<ExchangeExam>& exams, int32_t optician,
+               const std::string& folderName, PatientRecord& patient)
+{
+    std::string sourceId;
+    FindOrAddPatient(sourceId, patient, optician);
+    if (patient.id == 0)
+        return false;
+    std::string error;
+    ReadPatientNode(patient, doc.child("patient"), error);
+    if (!DBSave(patient, true))
+        return false;
+    for (ExchangeExam& x : exams) {
+        x.exam.id = 0;
+        x.exam.PatientID = patient.id;
+        x.exam.Spare1 = folderName;
+        if (!SaveExam(x.exam)) {
+            ShowDatabaseError("The exam could not be saved.", InWords(LastSaveError()));
+            return false;
+        }
+        for (LensRecord& lens : x.lenses) {
+            lens.id = 0;
+            lens.ExamID = x.exam.id;
+            if (!SaveLens(lens))
+                return false;
+        }
+    }
+    return LoadPatient(patient);
+}
+
 } // namespace
 
 std::string OpticianFolderName(const std::string& name)
@@ -176,47 +244,38 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         }
     }
 
-    // Everything checked: unpack and store.
+    // Everything checked: unpack and store, all of it or nothing. The write lock comes
+    // first, so a database another program holds stops the import before any file is made.
     BusyPointer busy;
-    if (!QDir().mkpath(folder.path())) {
-        ShowMessage(readFailure + ": cannot make " + folder.path().toStdString());
+    ScopedTransaction transaction;
+    if (!transaction.Begun()) {
+        ShowMessage(readFailure + ": " + InWords(transaction.Error()).toStdString());
         return false;
     }
+    WrittenFiles written;
+    std::string failure;
+    if (!written.MakeFolder(folder.path()))
+        failure = "cannot make " + folder.path().toStdString();
     for (const Entry* e : examFiles) {
         const QString path = folder.filePath(QString::fromStdString(e->name));
-        if (QFile::exists(path))
+        if (!failure.empty() || QFile::exists(path))
             continue;
-        QFile f(path);
-        if (!f.open(QIODevice::NewOnly) || f.write(e->bytes) != e->bytes.size()) {
-            ShowMessage(readFailure + ": cannot write " + path.toStdString());
-            return false;
-        }
+        if (!written.Write(path, e->bytes))
+            failure = "cannot write " + path.toStdString();
     }
-    std::string sourceId;
-    PatientRecord added;
-    FindOrAddPatient(sourceId, added, optician);
-    if (added.id == 0)
+    PatientRecord filled;
+    if (failure.empty() && !StoreRows(doc, exams, optician, folderName, filled))
+        failure = "nothing was imported";
+    if (failure.empty() && !transaction.Commit())
+        failure = "nothing was imported. " + InWords(transaction.Error()).toStdString();
+    if (!failure.empty()) {
+        transaction.Rollback();
+        written.Remove();
+        if (filled.id != 0)
+            TreeSync().RemovePatientNode(filled.id);
+        ShowMessage(readFailure + ": " + failure);
         return false;
-    std::string error;
-    PatientRecord& filled = added;
-    ReadPatientNode(filled, doc.child("patient"), error);
-    if (!DBSave(filled, true))
-        return false;
-    for (ExchangeExam& x : exams) {
-        x.exam.id = 0;
-        x.exam.PatientID = filled.id;
-        x.exam.Spare1 = folderName;
-        if (!SaveExam(x.exam))
-            return false;
-        for (LensRecord& lens : x.lenses) {
-            lens.id = 0;
-            lens.ExamID = x.exam.id;
-            if (!SaveLens(lens))
-                return false;
-        }
     }
-    if (!LoadPatient(filled))
-        return false;
     // The branch shows the exams and lenses stored after the patient's own save.
     QSqlQuery row(DBConnection());
     row.prepare(QStringLiteral("SELECT * FROM Patient WHERE id = ?"));

@@ -8,7 +8,9 @@
 // the document read completely, no exam file clashing with a different file of the same
 // name in the optician's folder. Only then are the exam files unpacked (as new files into
 // ExamFilesDir/<optician folder>/) and the rows written, and the patient becomes current.
-// False after one of the messages when anything is wrong; nothing is then written.
+// False after one of the messages when anything is wrong; nothing is then written. The
+// files and rows are written all together or not at all: a database failure partway rolls
+// the rows back and takes away the files and folders this import made.
 bool ImportOpticianZip(const std::string& packagePath, const std::string& opticianId);
 
 // The optician's folder name: the name without "'", "\" and "/"; empty when that is no

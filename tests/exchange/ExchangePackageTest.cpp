@@ -7,6 +7,7 @@
 #include "database/DatabaseFile.h"
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
+#include "database/PatientTreeSync.h"
 #include "exchange/ExchangePackage.h"
 #include "exchange/ExchangeXml.h"
 #include "exchange/OpticianImport.h"
@@ -20,11 +21,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <pugixml.hpp>
 #include <zip.h>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -530,6 +534,135 @@ TEST_F(ImportTest, EntryClaimingMoreThanItHoldsIsRefusedWithoutReservingTheClaim
         EXPECT_TRUE(
             QDir(QString::fromStdString(ExamFilesDir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
+}
+
+// The patient branches the tree would show: added, refreshed and taken away again.
+class BranchLog final : public PatientTreeSync
+{
+public:
+    void AddPatientNode(const QSqlRecord& row, bool, bool) override { shown.insert(row.value("id").toInt()); }
+    void RefreshPatientNode(const QSqlRecord& row) override { shown.insert(row.value("id").toInt()); }
+    void RemovePatientNode(int32_t patientId) override { shown.erase(patientId); }
+    std::set<int> shown;
+};
+
+TEST_F(ImportTest, DatabaseFailurePartwayLeavesNoRowsNoNewFilesAndNoBranch)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    BranchLog branches;
+    SetPatientTreeSync(&branches);
+    const struct Unset
+    {
+        ~Unset() { SetPatientTreeSync(nullptr); }
+    } unset;
+    const int32_t currentBefore = CurrentPatient.id;
+    // The optician's folder already holds the package's m1.mxf (same bytes) and another file.
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    ASSERT_TRUE(folder.mkpath("."));
+    for (const auto& [name, bytes] : {std::pair{"m1.mxf", "data of m1.mxf"}, std::pair{"other.mxf", "kept"}}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto unchanged = [&](const char* what) {
+        EXPECT_EQ(Rows("Patient"), 0) << what;
+        EXPECT_EQ(Rows("Exam"), 0) << what;
+        EXPECT_EQ(Rows("Lens"), 0) << what;
+        EXPECT_EQ(CurrentPatient.id, currentBefore) << what;
+        EXPECT_TRUE(branches.shown.empty()) << what;
+        ASSERT_FALSE(ui.messages.empty()) << what;
+        EXPECT_EQ(ui.messages.back().text.rfind("Failed to read " + zip, 0), 0u) << what;
+    };
+    const auto bytesOf = [&](const char* name) {
+        QFile f(folder.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+
+    struct Case
+    {
+        const char* what;
+        const char* when; // the statement the database refuses
+    };
+    const Case cases[] = {
+        {"patient save", "BEFORE UPDATE ON Patient"},
+        {"first exam", "BEFORE INSERT ON Exam"},
+        {"third exam", "BEFORE INSERT ON Exam WHEN (SELECT Count(*) FROM Exam) = 2"},
+        {"first lens", "BEFORE INSERT ON Lens"},
+        {"second lens", "BEFORE INSERT ON Lens WHEN (SELECT Count(*) FROM Lens) = 1"},
+    };
+    for (const Case& c : cases) {
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
+                               .arg(QLatin1String(c.when))))
+            << c.what;
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId)) << c.what;
+        unchanged(c.what);
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", "), "m1.mxf, other.mxf")
+            << c.what;
+        EXPECT_EQ(bytesOf("m1.mxf"), "data of m1.mxf") << c.what;
+        EXPECT_EQ(bytesOf("other.mxf"), "kept") << c.what;
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER refuse"))) << c.what;
+    }
+
+    // A folder the import made goes again with its files.
+    for (const char* name : {"m1.mxf", "other.mxf"})
+        ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+    ASSERT_TRUE(QDir().rmdir(folder.path()));
+    {
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Lens BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+        unchanged("new folder");
+        EXPECT_FALSE(QFileInfo::exists(folder.path()));
+        ASSERT_TRUE(q.exec("DROP TRIGGER refuse"));
+    }
+
+    // A database another program holds stops the import before any file is made.
+    {
+        QSqlQuery wait(DBConnection());
+        ASSERT_TRUE(wait.exec("PRAGMA busy_timeout = 50"));
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "OtherProgram");
+        other.setDatabaseName(DBConnection().databaseName());
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("BEGIN IMMEDIATE"));
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+        EXPECT_EQ(ui.messages.size(), 1u);
+        unchanged("locked database");
+        EXPECT_FALSE(QFileInfo::exists(folder.path()));
+        ASSERT_TRUE(hold.exec("ROLLBACK"));
+        hold = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("OtherProgram");
+    }
+
+    // A database opened for reading only keeps nothing either.
+    const QString database = DBConnection().databaseName();
+    CloseDatabase();
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner));
+    QString path = database;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+    unchanged("read-only database");
+    EXPECT_FALSE(QFileInfo::exists(folder.path()));
+    CloseDatabase();
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(OpenDBAccess2000(path));
+
+    // Nothing half-done stands in the way of the next import.
+    ui.messages.clear();
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_EQ(Rows("Patient"), 1);
+    EXPECT_EQ(Rows("Exam"), 3);
+    EXPECT_EQ(Rows("Lens"), 2);
+    EXPECT_EQ(branches.shown, std::set<int>{CurrentPatient.id});
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
 }
 
 TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
