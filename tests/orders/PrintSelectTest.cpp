@@ -483,10 +483,14 @@ TEST_F(PrintSelectEmailTest, EmailMakesTheOrderPdfWithTheInstrumentKeratometryAn
     EXPECT_EQ(opened, (std::vector<std::string>{"Attached File - Eyes R Us_Smith.PDF|"
                                                  "Please find attached my order for patient John Smith"}));
 
+    // Under a decimal-comma locale the order's numbers keep their point.
+    ScopedLocale german("de_DE");
     CurrentPatient.Notes.clear();
     frmPrintSelect again;
     again.btnLeft[0]->click();
     again.cmdEmail->click();
+    EXPECT_EQ(OrderSelection.LeftExam.Spare1, "7.90 along 175 ");
+    EXPECT_EQ(OrderSelection.LeftExam.Spare2, "7.70");
     EXPECT_EQ(OrderSelection.OrderNotes, "NO CLINICAL NOTES ADDED");
     EXPECT_FALSE(OrderSelection.RightChosen);
     EXPECT_EQ(opened.size(), 2u);
