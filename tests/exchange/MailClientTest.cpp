@@ -66,4 +66,17 @@ TEST_F(MailClientTest, AMissingAttachmentFailsInTheSenderWithItsMessage)
     EXPECT_EQ(ui.messages[1].text.rfind("It was not possible to send the email via smtp.example.org.", 0), 0u);
 }
 
+TEST_F(MailClientTest, NoMailClientIsALogonFailure)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (client.Folder() + "/none").toUtf8());
+    EXPECT_FALSE(SendMailMapi("lab@example.org", "s", "b", ""));
+    qputenv("PATH", path);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Log On");
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(ui.messages[0].text.rfind("Failed to logon to the mail system.\r\nError: ", 0), 0u);
+    EXPECT_EQ(Argv(), "<none>");
+}
+
 } // namespace
