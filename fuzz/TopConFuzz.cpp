@@ -1,5 +1,5 @@
-// A TopCon binary export: the header the import reads, the maps and the keratometry the
-// analysis reads from the stored copy.
+// A TopCon binary export: the header the import reads, then (for an export it accepts) the
+// maps and the keratometry the analysis reads from the stored copy.
 #include "FuzzInput.h"
 
 #include "common/ExamRecord.h"
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string path = WriteScratchFile("T1.TCN", data, size);
     TopConHeader header;
-    ReadTopConHeader(path, header);
+    if (ReadTopConHeader(path, header) != TopConRead::Ok)
+        return 0;
     RingGridData rings;
     ReadTopConMaps(path, rings);
     ExamRecord exam;

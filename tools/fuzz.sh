@@ -50,7 +50,7 @@ if $seeds; then
 fi
 
 mkdir -p fuzz/crashes build-fuzz/logs
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:quarantine_size_mb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 # Every input is written to a file: in memory that costs a tenth of what it does on disk.
