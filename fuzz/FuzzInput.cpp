@@ -1,6 +1,9 @@
 #include "FuzzInput.h"
 
 #include "catalogue/ProgramFolder.h"
+#include "common/ExamRecord.h"
+#include "common/WorkingState.h"
+#include "import/formats/InstrumentSimK.h"
 
 #include <QSettings>
 #include <QString>
@@ -54,6 +57,16 @@ void SetUpScratchProgramFolder()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(config));
     if (!SetUpProgramFolder(QStringLiteral(CORVIA_DEFAULTS_DIR)))
         Finding("cannot fill the program folder");
+}
+
+void ReadStoredKeratometry(const char* topographer, const char* fileName)
+{
+    ExamFilesDir = ScratchFolder();
+    ExamRecord exam;
+    exam.Topographer = topographer;
+    exam.FileName = fileName;
+    ReadInstrumentSimK(exam);
+    FinaliseSimK(topographer);
 }
 
 void Finding(const char* what)

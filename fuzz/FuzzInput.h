@@ -18,5 +18,9 @@ std::string WriteScratchFile(const std::string& name, const uint8_t* data, std::
 // folder and fills the program folder from the shipped defaults, as a first start does.
 void SetUpScratchProgramFolder();
 
+// The instrument's keratometry read from the exam file `fileName` of that topographer in
+// the exam-file folder (set to the scratch folder), as the analysis reads it.
+void ReadStoredKeratometry(const char* topographer, const char* fileName);
+
 // Stops the run with a finding the sanitizers cannot see (a reader broke its promise).
 [[noreturn]] void Finding(const char* what);

@@ -2,16 +2,7 @@
 // maps and the keratometry the analysis reads from the stored copy.
 #include "FuzzInput.h"
 
-#include "common/ExamRecord.h"
-#include "common/WorkingState.h"
-#include "import/formats/InstrumentSimK.h"
 #include "import/formats/TopConFiles.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    ExamFilesDir = ScratchFolder();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -21,10 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     RingGridData rings;
     ReadTopConMaps(path, rings);
-    ExamRecord exam;
-    exam.Topographer = "TopCon";
-    exam.FileName = "T1";
-    ReadInstrumentSimK(exam);
-    FinaliseSimK("TopCon");
+    ReadStoredKeratometry("TopCon", "T1");
     return 0;
 }

@@ -3,17 +3,8 @@
 #include "FuzzInput.h"
 
 #include "common/Date.h"
-#include "common/ExamRecord.h"
-#include "common/WorkingState.h"
 #include "import/ZeissImport.h"
-#include "import/formats/InstrumentSimK.h"
 #include "import/formats/ZeissFiles.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    ExamFilesDir = ScratchFolder();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -25,10 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     RingGridData rings;
     ReadZeissPowerTable(path, rings);
-    ExamRecord exam;
-    exam.Topographer = "Zeiss";
-    exam.FileName = "Z1.ZEI";
-    ReadInstrumentSimK(exam);
-    FinaliseSimK("Zeiss");
+    ReadStoredKeratometry("Zeiss", "Z1.ZEI");
     return 0;
 }
