@@ -78,6 +78,61 @@ bool ExamFileNames(const ExamRow& exam, std::vector<std::string>& names)
     return true;
 }
 
+// Every lens the patient's exam lists name: the package always carries them all.
+std::set<int32_t> BuildLensIdList(const PatientRecord& patient)
+{
+    std::set<int32_t> ids;
+    for (const auto* exams : {&patient.RightExams, &patient.LeftExams})
+        for (const ExamRecord& e : *exams)
+            for (const LensRef& r : e.LensRefs)
+                ids.insert(r.LensID);
+    return ids;
+}
+
+// Adds one existing file to the open archive under its bare name.
+bool addZipFile(zip_t* ZipFile, const QString& sFile, const std::string& name)
+{
+    zip_source_t* src = zip_source_file(ZipFile, sFile.toLocal8Bit().constData(), 0, -1);
+    if (!src)
+        return false;
+    if (zip_file_add(ZipFile, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(src);
+        return false;
+    }
+    return true;
+}
+
+// Adds the stored files of an exam row; false when the archive refused one.
+bool addExamFiles(zip_t* ZipFile, const ExamRow& rsExams)
+{
+    std::vector<std::string> names;
+    if (!ExamFileNames(rsExams, names)) {
+        ShowMessage("Unkown Topographer type in frmEmail");
+        return true;
+    }
+    bool ok = true;
+    for (const std::string& name : names) {
+        const std::string stored = ExamFilePath(rsExams.spare1, name);
+        const QString path = QString::fromStdString(stored);
+        const QFileInfo info(path);
+        // Only a plain name of a regular file goes in; the first missing file ends the exam's files.
+        if (stored.empty() || !info.isFile() || info.isSymLink()) {
+            ShowMessage("Failed to locate file " + (stored.empty() ? name : stored) +
+                        " - Email will contain insufficient data");
+            break;
+        }
+        ok = addZipFile(ZipFile, path, name) && ok;
+    }
+    return ok;
+}
+
+// The patient's exchange document written to a file, replacing it.
+bool createXML(const QString& sFilename, const PatientRecord& patient)
+{
+    QString error;
+    return WriteWholeFile(sFilename, QByteArray::fromStdString(ExchangeDocument(patient)), &error);
+}
+
 } // namespace
 
 std::string DefaultPackageName(const std::string& accountNumber, const std::string& lastName)
@@ -90,11 +145,7 @@ std::string DefaultPackageName(const std::string& accountNumber, const std::stri
 
 std::string ExchangeDocument(const PatientRecord& patient)
 {
-    std::set<int32_t> listed;
-    for (const auto* exams : {&patient.RightExams, &patient.LeftExams})
-        for (const ExamRecord& e : *exams)
-            for (const LensRef& r : e.LensRefs)
-                listed.insert(r.LensID);
+    const std::set<int32_t> listed = BuildLensIdList(patient);
     std::string text = PatientXmlOpenTag(patient);
     for (const ExamRow& exam : ExamRows(patient.id)) {
         text += ExamXmlOpenTag(exam.id);
@@ -112,10 +163,7 @@ bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
     QDir().mkpath(folder);
     const QString xml = folder + QStringLiteral("/emailexport.xml");
     const QString bin = folder + QStringLiteral("/emailexport.bin");
-    const std::string doc = ExchangeDocument(patient);
-    QString error;
-    const bool scrambled = WriteWholeFile(xml, QByteArray::fromStdString(doc), &error) &&
-                           ScrambleFile(xml.toStdString(), bin.toStdString());
+    const bool scrambled = createXML(xml, patient) && ScrambleFile(xml.toStdString(), bin.toStdString());
     QFile::remove(xml);
     if (!scrambled) {
         ShowMessage("Failed to create ZIP file to email - error was the exchange file could not be written");
@@ -124,44 +172,17 @@ bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
 
     const std::string part = packagePath + ".part";
     int code = 0;
-    zip_t* za = zip_open(part.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za) {
+    zip_t* OpticianZip = zip_open(part.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!OpticianZip) {
         ShowMessage("Failed to create ZIP file to email - error was cannot create " + packagePath);
         return false;
     }
-    auto add = [&](const QString& path, const std::string& name) {
-        zip_source_t* src = zip_source_file(za, path.toLocal8Bit().constData(), 0, -1);
-        if (!src)
-            return false;
-        if (zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            zip_source_free(src);
-            return false;
-        }
-        return true;
-    };
-    bool ok = add(bin, "emailexport.bin");
-    for (const ExamRow& exam : ExamRows(patient.id)) {
-        std::vector<std::string> names;
-        if (!ExamFileNames(exam, names)) {
-            ShowMessage("Unkown Topographer type in frmEmail");
-            continue;
-        }
-        for (const std::string& name : names) {
-            const std::string stored = ExamFilePath(exam.spare1, name);
-            const QString path = QString::fromStdString(stored);
-            const QFileInfo info(path);
-            // Only a plain name of a regular file goes in; the first missing file ends the exam's files.
-            if (stored.empty() || !info.isFile() || info.isSymLink()) {
-                ShowMessage("Failed to locate file " + (stored.empty() ? name : stored) +
-                            " - Email will contain insufficient data");
-                break;
-            }
-            ok = add(path, name) && ok;
-        }
-    }
-    if (!ok || zip_close(za) != 0) {
-        const std::string why = zip_strerror(za);
-        zip_discard(za);
+    bool ok = addZipFile(OpticianZip, bin, "emailexport.bin");
+    for (const ExamRow& exam : ExamRows(patient.id))
+        ok = addExamFiles(OpticianZip, exam) && ok;
+    if (!ok || zip_close(OpticianZip) != 0) {
+        const std::string why = zip_strerror(OpticianZip);
+        zip_discard(OpticianZip);
         std::remove(part.c_str());
         ShowMessage("Failed to create ZIP file to email - error was " + why);
         return false;

@@ -44,6 +44,17 @@ void MapiFailed(const std::string& why)
     ShowMessage("Failed to send the email.\r\nError: " + why, "Send Mail", MsgIcon::Critical);
 }
 
+// The mail client to hand the message to; empty, after the logon message, when there is none.
+QString MapiSignOn()
+{
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (client.isEmpty())
+        ShowMessage("Failed to logon to the mail system.\r\nError: the mail client cannot be started (xdg-email is "
+                    "missing).",
+                    "Log On", MsgIcon::Critical);
+    return client;
+}
+
 std::string SmtpFailureText(const std::string& server)
 {
     return "It was not possible to send the email via " + server +
@@ -148,13 +159,9 @@ bool SendMailMapi(const std::string& recipient, const std::string& subject, cons
         MapiFailed("the file " + attachment + " cannot be found");
         return false;
     }
-    const QString client = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (client.isEmpty()) {
-        ShowMessage("Failed to logon to the mail system.\r\nError: the mail client cannot be started (xdg-email is "
-                    "missing).",
-                    "Log On", MsgIcon::Critical);
+    const QString client = MapiSignOn();
+    if (client.isEmpty())
         return false;
-    }
     QStringList args{QStringLiteral("--subject"), QString::fromStdString(subject.empty() ? DefaultSubject : subject),
                      QStringLiteral("--body"), QString::fromStdString(note.empty() ? DefaultBody : note)};
     if (!attachment.empty())

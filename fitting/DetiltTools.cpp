@@ -5,33 +5,33 @@
 void DetiltTools::Show()
 {
     m_shown = true;
-    m_wheel = false;
+    blnTiltWheelMode = false;
 }
 
 void DetiltTools::Hide()
 {
     m_shown = false;
-    m_wheel = false;
-    m_reCentre = false;
+    blnTiltWheelMode = false;
+    blnReCentreMode = false;
 }
 
 void DetiltTools::ToggleTiltWheel()
 {
-    m_wheel = !m_wheel;
+    blnTiltWheelMode = !blnTiltWheelMode;
 }
 
 void DetiltTools::StartReCentre()
 {
-    m_reCentre = true;
-    m_wheel = false;
+    blnReCentreMode = true;
+    blnTiltWheelMode = false;
 }
 
 DetiltTools::MapPress DetiltTools::PressOnMap(float x, float y, float markerX, float markerY)
 {
     if (!m_shown)
         return MapPress::Nothing;
-    if (m_reCentre) {
-        m_reCentre = false;
+    if (blnReCentreMode) {
+        blnReCentreMode = false;
         return MapPress::ReCentre;
     }
     return std::fabs(x - markerX) + std::fabs(y - markerY) <= 10 ? MapPress::DragMarker : MapPress::Nothing;

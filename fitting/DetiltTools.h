@@ -13,8 +13,8 @@ public:
     // "Manual DeTilt" toggles the tilt wheel; "Manual ReCentre" arms the next map press.
     void ToggleTiltWheel();
     void StartReCentre();
-    bool TiltWheelMode() const { return m_wheel; }
-    bool ReCentreMode() const { return m_reCentre; }
+    bool TiltWheelMode() const { return blnTiltWheelMode; }
+    bool ReCentreMode() const { return blnReCentreMode; }
 
     // A press on the map while the de-tilt view shows: re-centre when armed (which disarms
     // it), else drag the axis marker when the press is within 10 pixels of it (horizontal
@@ -24,6 +24,6 @@ public:
 
 private:
     bool m_shown = false;
-    bool m_wheel = false;
-    bool m_reCentre = false;
+    bool blnTiltWheelMode = false;
+    bool blnReCentreMode = false;
 };

@@ -98,7 +98,7 @@ void FitNewLensLogic::Load()
     m_saveEnabled = false;
     m_editEnabled = false;
     m_commandsEnabled = true;
-    m_busy = false;
+    blnBusy = false;
 }
 
 PrescriptionTexts FitNewLensLogic::LoadTexts() const
@@ -108,7 +108,7 @@ PrescriptionTexts FitNewLensLogic::LoadTexts() const
 
 void FitNewLensLogic::DesignChosen()
 {
-    if (m_busy)
+    if (blnBusy)
         return;
     CurrentLens = LensRecord{};
     m_saveEnabled = false;
@@ -119,9 +119,9 @@ bool FitNewLensLogic::FitFamily(int index, LensRecord& lens, const CorneaRecord&
 {
     SpecRx rx;
     rx.IsSet = true;
-    rx.Sph = m_v.OcSph;
-    rx.Cyl = m_v.OcCyl;
-    rx.Axis = m_v.OcAxis;
+    rx.Sph = m_v.dblOcSph;
+    rx.Cyl = m_v.dblOcCyl;
+    rx.Axis = m_v.dblOcAxis;
     rx.BVD = 0;
     switch (index) {
     case Velora:
@@ -130,7 +130,7 @@ bool FitNewLensLogic::FitFamily(int index, LensRecord& lens, const CorneaRecord&
     case VeloraUltra:
     case VeloraVarifocal: {
         const bool varifocal = index == VeloraVarifocal;
-        const double add = varifocal ? m_v.ReadingAdd : 0;
+        const double add = varifocal ? m_v.dblReadingAdd : 0;
         return IsToricCornea(cornea.R0Flat, cornea.R0Steep, 0.2999)
                    ? FitVeloraUltraToric(lens, cornea, rx, varifocal, add)
                    : FitVeloraUltra(lens, cornea, rx, false, varifocal, add);
@@ -139,14 +139,14 @@ bool FitNewLensLogic::FitFamily(int index, LensRecord& lens, const CorneaRecord&
         if (IsToricCornea(cornea.R0Flat, cornea.R0Steep, 0.3))
             Tell("K-readings suggest that a toric is required. Toric Nimbra not available, you may wish to try Velora "
                  "or Velora Ultra toric options.");
-        return FitNimbra(lens, cornea, m_v.OcSph);
+        return FitNimbra(lens, cornea, m_v.dblOcSph);
     case VeloraOK:
-        return FitVeloraOK(lens, cornea, OcSphEquiv(), -0.75);
+        return FitVeloraOK(lens, cornea, dblOcSphEquiv(), -0.75);
     case VeloraKera:
-        return FitVeloraKera(lens, cornea, m_v.OcSph);
+        return FitVeloraKera(lens, cornea, m_v.dblOcSph);
     case CustomMulticurve:
         return IsToricCornea(cornea.R0Flat, cornea.R0Steep, 0.3) ? FitCustomToric(lens, cornea, rx)
-                                                                 : FitCustomSpherical(lens, cornea, m_v.OcSph);
+                                                                 : FitCustomSpherical(lens, cornea, m_v.dblOcSph);
     default:
         return false;
     }
@@ -163,13 +163,13 @@ FitNewLensLogic::SuggestResult FitNewLensLogic::Suggest(int index)
         Tell("No design selected. Select the design to use and try again");
         return SuggestResult::Stopped;
     }
-    if (index == VeloraOK && OcSphEquiv() > -0.25 + 1e-9)
+    if (index == VeloraOK && dblOcSphEquiv() > -0.25 + 1e-9)
         return SuggestResult::OrthokPowerError;
-    if (index == VeloraVarifocal && m_v.ReadingAdd < 0.25 - 1e-9) {
+    if (index == VeloraVarifocal && m_v.dblReadingAdd < 0.25 - 1e-9) {
         Tell("Varifocal selected. Reading add for this patient is less than +0.25. Check patient details.");
         return SuggestResult::Stopped;
     }
-    m_busy = true;
+    blnBusy = true;
     BusyPointer busy;
     LensRecord lens;
     lens.is_rigid_lens = true;
@@ -177,28 +177,28 @@ FitNewLensLogic::SuggestResult FitNewLensLogic::Suggest(int index)
     const FamilyEntry& family = Families[index];
     if (!SetLensMaterial(lens, family.Material, family.Tint, found)) {
         Tell(family.MissingMaterial);
-        m_busy = false;
+        blnBusy = false;
         return SuggestResult::Stopped;
     }
     if (!FitFamily(index, lens, cornea)) {
         Tell(index == VeloraOK ? std::string("ERROR: Unable to set Ortho-k lens.")
                                : "ERROR: Unable to set " + std::string(family.Text) + " lens.");
-        m_busy = false;
+        blnBusy = false;
         return SuggestResult::Stopped;
     }
     if (index == VeloraOK) {
         lens.comments = "New fit: " + FormatDate(Date::Now(), "dd mmm yyyy");
-        lens.cyl_power = OcSphEquiv();
+        lens.cyl_power = dblOcSphEquiv();
     }
     lens.blend_descript = TrimBlanks(" / NEW FIT: " + DateText(Date::Now()));
     CurrentLens = lens;
     if (index == VeloraOK || index == CustomMulticurve)
-        SetReferenceLenses(lens, cornea, m_v.OcSph);
+        SetReferenceLenses(lens, cornea, m_v.dblOcSph);
     else
         ReferenceLensSet.Lens1Set = false;
     m_editEnabled = true;
     m_saveEnabled = true;
-    m_busy = false;
+    blnBusy = false;
     return SuggestResult::Fitted;
 }
 
@@ -216,7 +216,7 @@ bool FitNewLensLogic::Save(const std::string& notes)
 
 bool FitNewLensLogic::Edit()
 {
-    m_undo = CurrentLens;
+    LensUndoCopy = CurrentLens;
     const bool saveWas = m_saveEnabled;
     m_commandsEnabled = false;
     m_saveEnabled = false;
@@ -253,9 +253,9 @@ void FitNewLensLogic::CommandsBack()
 
 bool FitNewLensLogic::ApplyPanel(int n, const QuadrantZone* zones)
 {
-    m_busy = true;
-    const bool ok = ApplyQuadSymPanel(CurrentLens, n, zones, m_v.OcSph);
-    m_busy = false;
+    blnBusy = true;
+    const bool ok = ApplyQuadSymPanel(CurrentLens, n, zones, m_v.dblOcSph);
+    blnBusy = false;
     return ok;
 }
 
@@ -269,6 +269,6 @@ bool FitNewLensLogic::PanelOK(int n, const QuadrantZone* zones)
 
 void FitNewLensLogic::PanelCancel()
 {
-    CurrentLens = m_undo;
+    CurrentLens = LensUndoCopy;
     CommandsBack();
 }

@@ -70,11 +70,11 @@ public:
     bool SaveEnabled() const { return m_saveEnabled; }
     bool EditEnabled() const { return m_editEnabled; }
     bool CommandsEnabled() const { return m_commandsEnabled; }
-    bool Busy() const { return m_busy; }
+    bool Busy() const { return blnBusy; }
 
     // The exam eye's prescription as loaded, and the texts the window shows.
     const EyePrescription& Prescription() const { return m_v; }
-    double OcSphEquiv() const { return m_v.OcSph + m_v.OcCyl / 2; }
+    double dblOcSphEquiv() const { return m_v.dblOcSph + m_v.dblOcCyl / 2; }
     PrescriptionTexts LoadTexts() const;
 
 private:
@@ -82,9 +82,9 @@ private:
     bool FitFamily(int index, LensRecord& lens, const struct CorneaRecord& cornea);
 
     EyePrescription m_v;
-    LensRecord m_undo;
+    LensRecord LensUndoCopy;
     bool m_saveEnabled = false;
     bool m_editEnabled = false;
     bool m_commandsEnabled = true;
-    bool m_busy = false;
+    bool blnBusy = false;
 };

@@ -52,14 +52,14 @@ std::string PowerText(double dioptres)
 EyePrescription EyePrescriptionOf(const PatientRecord& p, bool left)
 {
     EyePrescription e;
-    e.RxSph = left ? p.lt_sph_pwr : p.rt_sph_pwr;
-    e.RxCyl = left ? p.lt_cyl_pwr : p.rt_cyl_pwr;
-    e.RxAxis = left ? p.lt_axis : p.rt_axis;
-    e.RxBVD = left ? p.lt_bvd : p.rt_bvd;
-    e.ReadingAdd = left ? p.lt_reading_add : p.rt_reading_add;
-    GetOcularRx(e.RxSph, e.RxCyl, e.RxAxis, e.RxBVD, e.OcSph, e.OcCyl, e.OcAxis);
-    if (std::fabs(e.RxSph) < 0.001)
-        e.RxSph = 0.001;
+    e.dblRxSph = left ? p.lt_sph_pwr : p.rt_sph_pwr;
+    e.dblRxCyl = left ? p.lt_cyl_pwr : p.rt_cyl_pwr;
+    e.dblRxAxis = left ? p.lt_axis : p.rt_axis;
+    e.dblRxBVD = left ? p.lt_bvd : p.rt_bvd;
+    e.dblReadingAdd = left ? p.lt_reading_add : p.rt_reading_add;
+    GetOcularRx(e.dblRxSph, e.dblRxCyl, e.dblRxAxis, e.dblRxBVD, e.dblOcSph, e.dblOcCyl, e.dblOcAxis);
+    if (std::fabs(e.dblRxSph) < 0.001)
+        e.dblRxSph = 0.001;
     return e;
 }
 
@@ -68,12 +68,12 @@ PrescriptionTexts MakePrescriptionTexts(const PatientRecord& patient, const Exam
     PrescriptionTexts t;
     t.PxName = PatientNameText(patient);
     t.Exam = ExamLabelText(exam);
-    t.RxSph = PowerText(rx.RxSph);
-    t.RxCyl = PowerText(rx.RxCyl);
-    t.RxAxis = Format(rx.RxAxis, "##0.0 ");
-    t.BVD = Format(rx.RxBVD, "##0.0 ");
-    t.OcSph = PowerText(rx.OcSph);
-    t.OcCyl = PowerText(rx.OcCyl);
-    t.OcAxis = Format(rx.OcAxis, " ##0 ");
+    t.RxSph = PowerText(rx.dblRxSph);
+    t.RxCyl = PowerText(rx.dblRxCyl);
+    t.RxAxis = Format(rx.dblRxAxis, "##0.0 ");
+    t.BVD = Format(rx.dblRxBVD, "##0.0 ");
+    t.OcSph = PowerText(rx.dblOcSph);
+    t.OcCyl = PowerText(rx.dblOcCyl);
+    t.OcAxis = Format(rx.dblOcAxis, " ##0 ");
     return t;
 }

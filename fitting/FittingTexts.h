@@ -35,8 +35,8 @@ std::string PowerText(double dioptres);
 // its ocular prescription worked out from them.
 struct EyePrescription
 {
-    double RxSph = 0, RxCyl = 0, RxAxis = 0, RxBVD = 0, ReadingAdd = 0;
-    double OcSph = 0, OcCyl = 0, OcAxis = 0;
+    double dblRxSph = 0, dblRxCyl = 0, dblRxAxis = 0, dblRxBVD = 0, dblReadingAdd = 0;
+    double dblOcSph = 0, dblOcCyl = 0, dblOcAxis = 0;
 };
 EyePrescription EyePrescriptionOf(const PatientRecord& patient, bool leftEye);
 

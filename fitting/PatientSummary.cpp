@@ -82,6 +82,11 @@ void PatientSummary::Show(const PrescriptionTexts& t, double readingAdd, const S
     lblOcCyl->setText(Q(t.OcCyl));
     lblOcAxis->setText(Q(t.OcAxis));
     spxReadingAdd->SetValue(readingAdd);
+    ShowFinalSimKSummary(k);
+}
+
+void PatientSummary::ShowFinalSimKSummary(const SimKTexts& k)
+{
     lblSimKStyle->setText(Q(k.Style));
     lblSimKFlat->setText(Q(k.Flat));
     lblSimKSteep->setText(Q(k.Steep));

@@ -18,6 +18,8 @@ public:
     void Show(const PrescriptionTexts& texts, double readingAdd, const SimKTexts& simK);
 
 private:
+    void ShowFinalSimKSummary(const SimKTexts& simK);
+
     QLabel* lblPxName = nullptr;
     QLabel* lblExam = nullptr;
     QLabel* lblRxSph = nullptr;

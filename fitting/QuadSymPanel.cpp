@@ -21,7 +21,7 @@ bool RadiusOutOfRange(double r)
 
 } // namespace
 
-QuadSymCheck CheckQuadSymZones(int n, const QuadrantZone* zones)
+QuadSymCheck CheckQuadSymDiameters(int n, const QuadrantZone* zones)
 {
     if (n < 1 || n > MaxQuadrantZones)
         return {false, "Number of radii out of range", "rad", 0};
@@ -49,7 +49,7 @@ namespace {
 // The check, told to the user with a beep when it fails.
 bool ZonesPass(int n, const QuadrantZone* zones)
 {
-    const QuadSymCheck check = CheckQuadSymZones(n, zones);
+    const QuadSymCheck check = CheckQuadSymDiameters(n, zones);
     if (!check.Ok) {
         Ui().Beep();
         Ui().MsgBox(check.Message, "Range Check", MsgButtons::OK, MsgIcon::Exclamation);

@@ -19,7 +19,7 @@ struct QuadSymCheck
     std::string Kind;
     int Row = 0;    // 0-based
 };
-QuadSymCheck CheckQuadSymZones(int n, const QuadrantZone* zones);
+QuadSymCheck CheckQuadSymDiameters(int n, const QuadrantZone* zones);
 
 // The panel's Apply on a copy of the lens: zones laid out, checked, junction sag steps,
 // bvp the ocular sphere, tc and front optic zone from the orthokeratology table, edge 0.12 at

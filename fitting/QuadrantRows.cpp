@@ -10,6 +10,7 @@
 namespace {
 
 const char* const Names[5] = {"spxR0", "spxR90", "spxR180", "spxR270", "spxQD"};
+const char* const EqualsNames[MaxQuadrantZones] = {"cmdEqR0", "cmdEqR1", "cmdEqR2", "cmdEqR3", "cmdEqR4"};
 const char* const Heads[5] = {"0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0", "Diameter"};
 
 } // namespace
@@ -32,11 +33,11 @@ QuadrantRows::QuadrantRows(QWidget* parent) : QWidget(parent)
         }
         m_colons[row] = MakeLabel(this, QStringLiteral(":"), QStringLiteral("lblBSColon_%1").arg(row).toLatin1().constData());
         g->addWidget(m_colons[row], row + 1, 4);
-        m_equals[row] = new QPushButton(QStringLiteral("="), this);
-        m_equals[row]->setObjectName(QStringLiteral("cmdEqR%1").arg(row));
-        m_equals[row]->setFixedWidth(28);
-        g->addWidget(m_equals[row], row + 1, 6);
-        connect(m_equals[row], &QPushButton::clicked, this, [this, row] {
+        cmdEqR[row] = new QPushButton(QStringLiteral("="), this);
+        cmdEqR[row]->setObjectName(QString::fromLatin1(EqualsNames[row]));
+        cmdEqR[row]->setFixedWidth(28);
+        g->addWidget(cmdEqR[row], row + 1, 6);
+        connect(cmdEqR[row], &QPushButton::clicked, this, [this, row] {
             const double r = m_fields[0][row]->Value();
             for (int c = 1; c < 4; ++c)
                 m_fields[c][row]->SetValue(r);
@@ -55,7 +56,7 @@ void QuadrantRows::ShowRows(int count, int equalsButtons)
             m_fields[c][row]->setVisible(shown);
         }
         m_colons[row]->setVisible(shown);
-        m_equals[row]->setVisible(shown && row < equalsButtons);
+        cmdEqR[row]->setVisible(shown && row < equalsButtons);
     }
     m_filling = false;
 }

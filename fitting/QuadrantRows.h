@@ -31,6 +31,6 @@ signals:
 private:
     Spinex1* m_fields[5][MaxQuadrantZones] = {}; // columns R0, R90, R180, R270, D
     QLabel* m_colons[MaxQuadrantZones] = {};
-    QPushButton* m_equals[MaxQuadrantZones] = {};
+    QPushButton* cmdEqR[MaxQuadrantZones] = {};
     bool m_filling = false;
 };

@@ -162,14 +162,14 @@ frmFitNewLens::frmFitNewLens(QWidget* parent) : QDialog(parent)
         int n = 0;
         QuadrantZone zones[MaxQuadrantZones];
         BusyPointer busy;
-        if (ReadPanel(n, zones) && m_logic.ApplyPanel(n, zones))
+        if (ReadQuadSymPanel(n, zones) && m_logic.ApplyPanel(n, zones))
             RedrawAfterTilt();
     });
     connect(pb[1], &QPushButton::clicked, this, [this] {
         int n = 0;
         QuadrantZone zones[MaxQuadrantZones];
         BusyPointer busy;
-        if (ReadPanel(n, zones) && m_logic.PanelOK(n, zones)) {
+        if (ReadQuadSymPanel(n, zones) && m_logic.PanelOK(n, zones)) {
             RedrawAfterTilt();
             ClosePanel();
         }
@@ -210,11 +210,11 @@ frmFitNewLens::~frmFitNewLens() = default;
 void frmFitNewLens::Form_Load()
 {
     m_logic.Load();
-    m_summary->Show(m_logic.LoadTexts(), m_logic.Prescription().ReadingAdd, MakeSimKTexts(CurrentExam, FinalSimK));
+    m_summary->Show(m_logic.LoadTexts(), m_logic.Prescription().dblReadingAdd, MakeSimKTexts(CurrentExam, FinalSimK));
     cmbDesign->setCurrentIndex(0);
     ClearLensDisplay();
-    DrawTopographyMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), picTopography->Pic(),
-                      picTopographyScale->Pic());
+    lngMapKind = MapKindOfMapType(static_cast<int>(CurrentMapType));
+    DrawTopographyMap(lngMapKind, picTopography->Pic(), picTopographyScale->Pic());
     rtbComments->setPlainText(Q(CurrentPatient.Notes));
     HideTools();
     RefreshPictures();
@@ -241,8 +241,7 @@ void frmFitNewLens::ClearLensDisplay()
 void frmFitNewLens::RedrawTopographyMap()
 {
     HideTools();
-    DrawTopographyMap(MapKindOfMapType(static_cast<int>(CurrentMapType)), picTopography->Pic(),
-                      picTopographyScale->Pic());
+    DrawTopographyMap(lngMapKind, picTopography->Pic(), picTopographyScale->Pic());
     RefreshPictures();
 }
 
@@ -384,7 +383,7 @@ void frmFitNewLens::ShowQuadSymRows(int count)
     m_quadRows->ShowRows(count, count == 1 ? 1 : 2);
 }
 
-bool frmFitNewLens::ReadPanel(int& n, QuadrantZone* zones) const
+bool frmFitNewLens::ReadQuadSymPanel(int& n, QuadrantZone* zones) const
 {
     n = static_cast<int>(std::floor(spxNumBSCurves->Value() + 0.01));
     if (n < 1 || n > MaxQuadrantZones) {

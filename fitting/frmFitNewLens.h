@@ -65,7 +65,7 @@ private:
     void RedrawAfterTilt();
     void HideTools();
     void ShowQuadSymRows(int count);
-    bool ReadPanel(int& n, QuadrantZone* zones) const;
+    bool ReadQuadSymPanel(int& n, QuadrantZone* zones) const;
     void ClosePanel();
     void cmbDesign_Click(int index);
     void cmdSuggest_Click();
@@ -75,6 +75,7 @@ private:
     void cmdManualDeTilt_Click();
 
     FitNewLensLogic m_logic;
+    int lngMapKind = 0; // of DrawTopographyMap, from the main window's map choice at load
     bool m_closing = false;
     DetiltTools m_tools;
 

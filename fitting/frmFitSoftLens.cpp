@@ -145,12 +145,12 @@ void frmFitSoftLens::Form_Load()
     // the working-state copy is not refreshed by a soft lens click, so work it out here
     const EyePrescription rx = EyePrescriptionOf(CurrentPatient, CurrentExam.IsLeftEye);
     m_ocular.IsSet = true;
-    m_ocular.Sph = rx.OcSph;
-    m_ocular.Cyl = rx.OcCyl;
-    m_ocular.Axis = rx.OcAxis;
-    m_readingAdd = rx.ReadingAdd;
+    m_ocular.Sph = rx.dblOcSph;
+    m_ocular.Cyl = rx.dblOcCyl;
+    m_ocular.Axis = rx.dblOcAxis;
+    m_readingAdd = rx.dblReadingAdd;
     rtbComments->setPlainText(Q(CurrentPatient.Notes));
-    m_summary->Show(MakePrescriptionTexts(CurrentPatient, CurrentExam, rx), rx.ReadingAdd,
+    m_summary->Show(MakePrescriptionTexts(CurrentPatient, CurrentExam, rx), rx.dblReadingAdd,
                     MakeSimKTexts(CurrentExam, FinalSimK));
 
     ShowLensFields(0);

@@ -176,9 +176,9 @@ TEST_F(FitNewLens, OtherFamiliesEqualTheirEngineFit)
     logic.Load();
     const auto& v = logic.Prescription();
     rx.IsSet = true;
-    rx.Sph = v.OcSph;
-    rx.Cyl = v.OcCyl;
-    rx.Axis = v.OcAxis;
+    rx.Sph = v.dblOcSph;
+    rx.Cyl = v.dblOcCyl;
+    rx.Axis = v.dblOcAxis;
     CurrentPatient.rt_reading_add = 1.5;
     logic.Load();
     struct Case
@@ -192,9 +192,9 @@ TEST_F(FitNewLens, OtherFamiliesEqualTheirEngineFit)
         {1, "Brevan RV", "Blue", [&](LensRecord& l) { return FitVelora(l, cornea, rx); }},
         {2, "Brevan RV", "Blue", [&](LensRecord& l) { return FitVeloraUltra(l, cornea, rx, false, false, 0); }},
         {3, "Brevan RV", "Blue", [&](LensRecord& l) { return FitVeloraUltra(l, cornea, rx, false, true, 1.5); }},
-        {4, "Nimbra I", "Ice Blue", [&](LensRecord& l) { return FitNimbra(l, cornea, v.OcSph); }},
-        {6, "Brevan RV", "Blue", [&](LensRecord& l) { return FitVeloraKera(l, cornea, v.OcSph); }},
-        {7, "Brevan RV", "Blue", [&](LensRecord& l) { return FitCustomSpherical(l, cornea, v.OcSph); }},
+        {4, "Nimbra I", "Ice Blue", [&](LensRecord& l) { return FitNimbra(l, cornea, v.dblOcSph); }},
+        {6, "Brevan RV", "Blue", [&](LensRecord& l) { return FitVeloraKera(l, cornea, v.dblOcSph); }},
+        {7, "Brevan RV", "Blue", [&](LensRecord& l) { return FitCustomSpherical(l, cornea, v.dblOcSph); }},
     };
     for (const Case& c : cases) {
         LensRecord expected;

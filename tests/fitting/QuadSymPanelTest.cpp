@@ -32,7 +32,7 @@ TEST(QuadSymPanel, DiametersAndRadiiComparedInHundredths)
         {{{35.01, 7.8, 7.8, 7.8, 8.0}}, false, "rad", 0},
     };
     for (const auto& c : cases) {
-        const QuadSymCheck r = CheckQuadSymZones(static_cast<int>(c.zones.size()), c.zones.data());
+        const QuadSymCheck r = CheckQuadSymDiameters(static_cast<int>(c.zones.size()), c.zones.data());
         EXPECT_EQ(r.Ok, c.ok) << c.zones.back().D;
         if (!c.ok) {
             EXPECT_EQ(r.Kind, c.kind);
@@ -83,5 +83,5 @@ TEST(QuadSymPanel, AFailedCheckLeavesTheLensAsItWas)
     EXPECT_EQ(ui.messages[0].title, "Range Check");
     EXPECT_EQ(ui.beeps, 1);
     const std::vector<QuadrantZone> passing = Zones({8.30, 8.35});
-    EXPECT_TRUE(CheckQuadSymZones(2, passing.data()).Ok);
+    EXPECT_TRUE(CheckQuadSymDiameters(2, passing.data()).Ok);
 }
