@@ -82,7 +82,7 @@ void ShowStoredNumber(Spinex1* spin, const SpinField& field, double value)
     spin->SetValue(value);
 }
 
-void SelectAllOnFocus(QLineEdit* box)
+void SelectAllText(QLineEdit* box)
 {
     box->installEventFilter(new TextBoxKeys(box, true, false));
 }

@@ -35,7 +35,7 @@ Spinex1* MakeSpinField(QWidget* parent, const char* name, const SpinField& field
 void ShowStoredNumber(Spinex1* spin, const SpinField& field, double value);
 
 // Focus entering the box selects its whole text.
-void SelectAllOnFocus(QLineEdit* box);
+void SelectAllText(QLineEdit* box);
 // Enter in the box is swallowed and moves the focus on, as Tab does.
 void EnterMovesOn(QLineEdit* box);
 

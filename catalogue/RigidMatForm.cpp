@@ -28,7 +28,7 @@ RigidMatForm::RigidMatForm(QWidget* parent) : QWidget(parent)
     form->setVerticalSpacing(3);
     txtMatName = new QLineEdit(this);
     txtMatName->setObjectName(QStringLiteral("txtMatName"));
-    SelectAllOnFocus(txtMatName);
+    SelectAllText(txtMatName);
     EnterMovesOn(txtMatName);
     watcher->Watch(txtMatName);
     form->addRow(QStringLiteral("Material &Name:"), txtMatName);
@@ -54,7 +54,7 @@ RigidMatForm::RigidMatForm(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i < txtMatTint.size(); ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtMatTint%1").arg(i));
-        SelectAllOnFocus(box);
+        SelectAllText(box);
         EnterMovesOn(box);
         watcher->Watch(box);
         txtMatTint[i] = box;

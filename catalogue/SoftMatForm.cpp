@@ -40,7 +40,7 @@ SoftMatForm::SoftMatForm(QWidget* parent, bool editing) : QWidget(parent), m_edi
     form->setVerticalSpacing(4);
     txtMatName = new QLineEdit(editing ? QStringLiteral("MaterialName") : QString(), this);
     txtMatName->setObjectName(QStringLiteral("txtMatName"));
-    SelectAllOnFocus(txtMatName);
+    SelectAllText(txtMatName);
     EnterMovesOn(txtMatName);
     spxWaterContent = MakeSpinField(this, "spxWaterContent", WaterField);
     spxWetRefractiveIndex = MakeSpinField(this, "spxWetRefractiveIndex", WetIndexField);

@@ -89,7 +89,7 @@ frmUser::frmUser(QWidget* parent)
         box->setPalette(p);
         if (r.tip)
             box->setToolTip(QString::fromLatin1(r.tip));
-        SelectAllOnFocus(box);
+        SelectAllText(box);
         *r.box = box;
         if (r.caption) {
             QLabel* label = PlaceLabel(this, QString::fromLatin1(r.caption), 2190, r.top + 30);

@@ -50,7 +50,7 @@ bool IsRegularFile(const std::string& path)
 
 // Deletes the exam's maps and, once no other exam of its test waits, its patient file; by
 // absolute path, regular files only.
-void ClearExamFromDropFolder(const std::string& folder, const std::string& baseName, const std::string& testNumber)
+void ClearKeratronDropFolder(const std::string& folder, const std::string& baseName, const std::string& testNumber)
 {
     std::error_code ec;
     for (const char* ext : MapExtensions)
@@ -179,7 +179,7 @@ void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& ri
         if (summaryHook)
             summaryHook(KeratronMapSummary{seenBefore, p, testNumber, examLetter, eyeLetter});
         if (fromDropFolder)
-            ClearExamFromDropFolder(folder, baseName, testNumber);
+            ClearKeratronDropFolder(folder, baseName, testNumber);
     };
     RunExamImport(import, patient, leftExamNo, rightExamNo, opticianId);
 }

@@ -153,7 +153,7 @@ ManualPatientFields FieldsFromPatient(const PatientRecord& p)
 
     struct Members
     {
-        double flat, along, steep, sph, cyl, axis, bvd, add, hvid;
+        double flat_k, flat_along, steep_k, sph_pwr, cyl_pwr, axis, bvd, reading_add, hvid;
         const OneBasedList<ExamRecord>& exams;
         int32_t count;
     };
@@ -165,16 +165,16 @@ ManualPatientFields FieldsFromPatient(const PatientRecord& p)
     for (bool left : {false, true}) {
         const Members& m = eyes[left ? 1 : 0];
         ManualEyeFields& eye = f.Eye(left);
-        if (IsRadiusInRange(m.flat)) {
-            eye.RFlat = m.flat;
+        if (IsRadiusInRange(m.flat_k)) {
+            eye.RFlat = m.flat_k;
             eye.FlatRadiusChanged();
         }
-        if (IsRadiusInRange(m.steep)) {
-            eye.RSteep = m.steep;
+        if (IsRadiusInRange(m.steep_k)) {
+            eye.RSteep = m.steep_k;
             eye.SteepRadiusChanged();
         }
-        eye.AxisSimK = m.along;
-        eye.Rx = {m.sph, m.cyl, m.axis, m.bvd, m.add, m.hvid};
+        eye.AxisSimK = m.flat_along;
+        eye.Rx = {m.sph_pwr, m.cyl_pwr, m.axis, m.bvd, m.reading_add, m.hvid};
         if (m.count >= 1 && m.exams.Count() >= 1) {
             const ExamRecord& first = m.exams(1);
             eye.PFlat = first.PFlat;
@@ -196,7 +196,7 @@ void StoreEyeMembers(const ManualPatientFields& f, bool minusCylinder, PatientRe
 {
     struct Members
     {
-        double &sph, &cyl, &axis, &bvd, &add, &hvid, &pValue, &along, &flat, &steep;
+        double &sph_pwr, &cyl_pwr, &axis, &bvd, &reading_add, &hvid, &p_value, &flat_along, &flat_k, &steep_k;
     };
     Members eyes[2] = {{p.lt_sph_pwr, p.lt_cyl_pwr, p.lt_axis, p.lt_bvd, p.lt_reading_add, p.lt_hvid, p.lt_p_value,
                         p.lt_flat_along, p.lt_flat_k, p.lt_steep_k},
@@ -205,18 +205,18 @@ void StoreEyeMembers(const ManualPatientFields& f, bool minusCylinder, PatientRe
     for (bool left : {true, false}) {
         const ManualEyeFields& eye = f.Eye(left);
         Members& m = eyes[left ? 0 : 1];
-        m.sph = eye.Rx.Sph;
-        m.cyl = eye.Rx.Cyl;
+        m.sph_pwr = eye.Rx.Sph;
+        m.cyl_pwr = eye.Rx.Cyl;
         m.axis = eye.Rx.Axis;
         if (minusCylinder)
-            TransposeToMinusCyl(eye.Rx.Sph, eye.Rx.Cyl, eye.Rx.Axis, m.sph, m.cyl, m.axis);
+            TransposeToMinusCyl(eye.Rx.Sph, eye.Rx.Cyl, eye.Rx.Axis, m.sph_pwr, m.cyl_pwr, m.axis);
         m.bvd = eye.Rx.BVD;
-        m.add = eye.Rx.ReadingAdd;
+        m.reading_add = eye.Rx.ReadingAdd;
         m.hvid = eye.Rx.HVID;
-        m.pValue = eye.PFlat;
-        m.along = eye.AxisSimK;
-        m.flat = eye.RFlat;
-        m.steep = eye.RSteep;
+        m.p_value = eye.PFlat;
+        m.flat_along = eye.AxisSimK;
+        m.flat_k = eye.RFlat;
+        m.steep_k = eye.RSteep;
     }
 }
 

@@ -151,32 +151,31 @@ void ManualPatientForm::Build(const Design& design)
     const FieldDesign ocularAxis{180, 1, 0, Spinex1::DefaultMin, Spinex1::DefaultMax, false, true};
     for (bool left : {false, true}) {
         EyeWidgets& e = left ? Lt : Rt;
-        const QString side = left ? QStringLiteral("Lt") : QStringLiteral("Rt");
         const int c1 = left ? 7440 : 4140;
         const int c2 = left ? 8475 : 5175;
         const int c3 = left ? 9495 : 6195;
-        auto named = [&side](const char* before, const char* after) {
-            return QString::fromLatin1(before) + side + QString::fromLatin1(after);
+        auto named = [left](const char* rt, const char* lt) {
+            return QString::fromLatin1(left ? lt : rt);
         };
         MakeLabel(this, QStringLiteral("mm"), c1 + 300, 3090, 600);
         MakeLabel(this, QStringLiteral("D"), c2 + 350, 3090, 600);
-        e.RFlat = MakeField(this, named("spx", "RFlat"), radius, c1, 3330);
-        e.FlatD = MakeField(this, named("spx", "FlatD"), k, c2, 3330);
+        e.RFlat = MakeField(this, named("spxRtRFlat", "spxLtRFlat"), radius, c1, 3330);
+        e.FlatD = MakeField(this, named("spxRtFlatD", "spxLtFlatD"), k, c2, 3330);
         MakeLabel(this, QStringLiteral("@"), c3 - 150, 3330, 150);
-        e.AxisSimK = MakeField(this, named("spx", "AxisSimK"), meridian, c3, 3330);
-        e.RSteep = MakeField(this, named("spx", "RSteep"), radius, c1, 3660);
-        e.SteepD = MakeField(this, named("spx", "SteepD"), k, c2, 3660);
+        e.AxisSimK = MakeField(this, named("spxRtAxisSimK", "spxLtAxisSimK"), meridian, c3, 3330);
+        e.RSteep = MakeField(this, named("spxRtRSteep", "spxLtRSteep"), radius, c1, 3660);
+        e.SteepD = MakeField(this, named("spxRtSteepD", "spxLtSteepD"), k, c2, 3660);
         MakeLabel(this, QStringLiteral("Sphere"), c1 + 150, 5010, 800);
         MakeLabel(this, QStringLiteral("Cyl"), c2 + 250, 5010, 800);
         MakeLabel(this, QStringLiteral("Axis"), c3 + 250, 5010, 800);
-        e.Sph = MakeField(this, named("spxSph", ""), power, c1, 5250);
-        e.Cyl = MakeField(this, named("spxCyl", ""), power, c2, 5250);
-        e.Axis = MakeField(this, named("spxAxis", ""), axis, c3, 5250);
-        e.BVD = MakeField(this, named("spxBVD", ""), bvd, c1, 5580);
-        e.OcularSph = MakeField(this, named("spxOcularSph", ""), ocularPower, c1, 5940);
-        e.OcularCyl = MakeField(this, named("spxOcularCyl", ""), ocularPower, c2, 5940);
-        e.OcularAxis = MakeField(this, named("spxOcularAxis", ""), ocularAxis, c3, 5940);
-        e.ReadingAdd = MakeField(this, named("spxReadingAdd", ""), add, c1, 6300);
+        e.Sph = MakeField(this, named("spxSphRt", "spxSphLt"), power, c1, 5250);
+        e.Cyl = MakeField(this, named("spxCylRt", "spxCylLt"), power, c2, 5250);
+        e.Axis = MakeField(this, named("spxAxisRt", "spxAxisLt"), axis, c3, 5250);
+        e.BVD = MakeField(this, named("spxBVDRt", "spxBVDLt"), bvd, c1, 5580);
+        e.OcularSph = MakeField(this, named("spxOcularSphRt", "spxOcularSphLt"), ocularPower, c1, 5940);
+        e.OcularCyl = MakeField(this, named("spxOcularCylRt", "spxOcularCylLt"), ocularPower, c2, 5940);
+        e.OcularAxis = MakeField(this, named("spxOcularAxisRt", "spxOcularAxisLt"), ocularAxis, c3, 5940);
+        e.ReadingAdd = MakeField(this, named("spxReadingAddRt", "spxReadingAddLt"), add, c1, 6300);
         for (int top : {5250, 5940}) {
             MakeLabel(this, QStringLiteral("/"), c2 - 120, top, 120);
             MakeLabel(this, QStringLiteral("\u00d7"), c3 - 150, top, 150);

@@ -51,7 +51,7 @@ QString RxText(double sphere, double cylinder, double axis, double bvd)
 
 // The logo at its natural size, or shrunk to the 80 x 38 pixels its place left of the
 // header bar holds.
-QImage Logo()
+QImage frmLogoPic()
 {
     QImage logo(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG")));
     if (logo.width() > 80 || logo.height() > 38)
@@ -70,7 +70,7 @@ void PrintOrderHeader(OrderCanvas& c, double top)
 {
     c.SetFontSize(12);
     c.SetBold(true);
-    c.Picture(10, 5, Logo());
+    c.Picture(10, 5, frmLogoPic());
     c.FilledBar(40, 6, 200, 15, QColor(220, 220, 220));
     c.Text(45, top + 5, TitleText());
     c.FilledBar(40, 15, 200, 15.5, Red);

@@ -33,9 +33,10 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-QLabel* RowLabel(QWidget* parent, const QString& text, int left, int top, int width)
+QLabel* RowLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
 {
     auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(left / Twips, top / Twips, width / Twips, 195 / Twips + 2);
     return l;
 }
@@ -103,10 +104,12 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
     grid->addWidget(chkSupplySolutions, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Product"), fmSolutions), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Quantity"), fmSolutions), 1, 2);
+    const char* const productNames[] = {"cmbSolutions1", "cmbSolutions2", "cmbSolutions3"};
+    const char* const quantityNames[] = {"spxSolutions1", "spxSolutions2", "spxSolutions3"};
     for (int k = 0; k < 3; ++k) {
         grid->addWidget(new QLabel(QString::number(k + 1), fmSolutions), k + 2, 0);
         cmbSolutions[k] = new QComboBox(fmSolutions);
-        cmbSolutions[k]->setObjectName(QStringLiteral("cmbSolutions%1").arg(k + 1));
+        cmbSolutions[k]->setObjectName(QString::fromLatin1(productNames[k]));
         cmbSolutions[k]->addItem(QString::fromLatin1(PrintSelectRules::NoProduct));
         for (const std::string& s : SolutionNames)
             cmbSolutions[k]->addItem(Q(s));
@@ -114,7 +117,7 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
         cmbSolutions[k]->setMinimumWidth(300);
         grid->addWidget(cmbSolutions[k], k + 2, 1);
         spxSolutions[k] = new Spinex1(fmSolutions);
-        spxSolutions[k]->setObjectName(QStringLiteral("spxSolutions%1").arg(k + 1));
+        spxSolutions[k]->setObjectName(QString::fromLatin1(quantityNames[k]));
         spxSolutions[k]->CreateSettings();
         spxSolutions[k]->SetMin(0);
         spxSolutions[k]->SetMax(48);
@@ -191,9 +194,10 @@ void frmPrintSelect::FillEye(bool right)
     for (const PrintSelectRules::Row& row : eye.rows) {
         rowTop += row.isLens ? 250 : 400;
         const int left = row.isLens ? 1000 : 500;
-        labels.push_back({RowLabel(content, Q(row.type), left, rowTop, 1455),
-                          RowLabel(content, Q(row.details), left + 1500, rowTop, 2500),
-                          RowLabel(content, Q(row.date), 5000, rowTop, 1455)});
+        labels.push_back({RowLabel(content, right ? "lblTypeR" : "lblTypeL", Q(row.type), left, rowTop, 1455),
+                          RowLabel(content, right ? "lblDetailsR" : "lblDetailsL", Q(row.details), left + 1500,
+                                   rowTop, 2500),
+                          RowLabel(content, right ? "lblDateR" : "lblDateL", Q(row.date), 5000, rowTop, 1455)});
         if (!row.isLens)
             continue;
         auto* b = new QRadioButton(content);

@@ -398,9 +398,9 @@ void Spinex1::CreateSettings()
     m_signed = false;
     m_spinButtonVisible = true;
     LayOut();
-    m_propertiesLoaded = true;
+    PropertiesLoaded = true;
     ShowValue();
-    m_spinDirection = 0;
+    SpinDirection = 0;
 }
 
 namespace {
@@ -655,7 +655,7 @@ bool Spinex1::ReadSettings(const QVariantMap& bag, QString* error)
     const bool ok = ReadKeys(bag, error);
     if (!ok)
         return false;
-    m_propertiesLoaded = true;
+    PropertiesLoaded = true;
     ShowValue();
     LayOut();
     return true;
@@ -809,7 +809,7 @@ void Spinex1::ShowValue()
 
 void Spinex1::CommitText(const QString& text)
 {
-    if (!m_propertiesLoaded)
+    if (!PropertiesLoaded)
         return;
     const double x = spinex1::ReadLeadingNumber(spinex1::ToPointDecimal(text, spinex1::LocaleDecimalSeparator()));
     if (x > m_max || x < m_min) {
@@ -856,20 +856,20 @@ void Spinex1::ArrowPressed(double y)
     const float half = static_cast<float>(std::round(static_cast<double>(spbUpDown->height()))) / 2.0f;
     const float fy = static_cast<float>(y);
     if (half > fy)
-        m_spinDirection = 1;
+        SpinDirection = 1;
     else if (half == fy)
-        m_spinDirection = 0;
+        SpinDirection = 0;
     else
-        m_spinDirection = 2;
+        SpinDirection = 2;
 }
 
 void Spinex1::ArrowPositionChanged()
 {
-    if (m_spinDirection == 1) {
+    if (SpinDirection == 1) {
         m_value += m_increment;
         if (m_value > m_max)
             m_value = m_max;
-    } else if (m_spinDirection == 2) {
+    } else if (SpinDirection == 2) {
         m_value -= m_increment;
         if (m_value < m_min)
             m_value = m_min;
@@ -880,7 +880,7 @@ void Spinex1::ArrowPositionChanged()
 
 void Spinex1::ArrowClicked()
 {
-    m_spinDirection = 0;
+    SpinDirection = 0;
 }
 
 // --- Layout and painting -----------------------------------------------------

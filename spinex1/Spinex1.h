@@ -279,9 +279,9 @@ private:
     double m_max = DefaultMax;
     double m_increment = 0.0;
     qint32 m_decimalPlaces = 0;
-    bool m_propertiesLoaded = false;
-    int m_spinDirection = 0; // 0 none, 1 up, 2 down
-    bool m_quiet = false;    // reading stored settings: no change notices
+    bool PropertiesLoaded = false;
+    int SpinDirection = 0;     // 0 none, 1 up, 2 down
+    bool m_quiet = false;      // reading stored settings: no change notices
 
     quint32 m_backColor = SystemWindowBackground;
     quint32 m_foreColor = SystemWindowText;

@@ -53,15 +53,20 @@ void SetBandColour(QPainter& painter, int band, const MapPaletteType& palette)
         painter.setPen(colour);
 }
 
+void SwapPoints(SurfacePoint& a, SurfacePoint& b)
+{
+    std::swap(a, b);
+}
+
 void FillTriangleBands(QPainter& painter, SurfacePoint a, SurfacePoint b, SurfacePoint c,
                        const ContourLevels& levels, const MapPaletteType& palette)
 {
     if (a.z > b.z)
-        std::swap(a, b);
+        SwapPoints(a, b);
     if (b.z > c.z)
-        std::swap(b, c);
+        SwapPoints(b, c);
     if (a.z > b.z)
-        std::swap(a, b);
+        SwapPoints(a, b);
     auto level = [&levels](int i) { return levels[static_cast<std::size_t>(i)]; };
 
     SurfacePoint p0, p1 = a, p2 = a, p3;

@@ -24,6 +24,9 @@ void SetPictureScale(Picture& picture);
 // Fill and line colour of a painter = palette entry `band` (0 to 15).
 void SetBandColour(QPainter& painter, int band, const MapPaletteType& palette);
 
+// Exchanges two points (the triangle corners are ordered by z).
+void SwapPoints(SurfacePoint& a, SurfacePoint& b);
+
 // Fills the parts of the triangle a, b, c (mm, z the quantity) that fall in each band,
 // as polygons with corners rounded to whole pixels (halves to even), no outline, no
 // antialiasing, so each pixel carries an exact palette colour.
