@@ -398,7 +398,7 @@ void frmTopographerInterface_A::ShowTitlePage()
 {
     // The page's fields are emptied too: nothing of a patient stays behind to be stored.
     picPatient->FillFrom(PatientRecord{});
-    lblVersionNumber->clear();
+    picPatient->lblVersionNumber->clear();
     ShowOnlyPage(picTitle);
     m_shown = ShownPage::Title;
     lblTopBar->clear();
@@ -486,37 +486,9 @@ void frmTopographerInterface_A::ShowPatientFresh()
 
 void frmTopographerInterface_A::WirePatientPage()
 {
-    // The window's names for the page's fields.
-    txtPxName = picPatient->txtPxName;
-    txtPxLastName = picPatient->txtPxLastName;
-    dtpDOB = picPatient->dtpDOB;
-    spxSphRt = picPatient->spxSphRt;
-    spxCylRt = picPatient->spxCylRt;
-    spxAxisRt = picPatient->spxAxisRt;
-    spxSphLt = picPatient->spxSphLt;
-    spxCylLt = picPatient->spxCylLt;
-    spxAxisLt = picPatient->spxAxisLt;
-    spxBVDRt = picPatient->spxBVDRt;
-    spxBVDLt = picPatient->spxBVDLt;
-    spxReadingAddRt = picPatient->spxReadingAddRt;
-    spxReadingAddLt = picPatient->spxReadingAddLt;
-    spxHVIDRt = picPatient->spxHVIDRt;
-    spxHVIDLt = picPatient->spxHVIDLt;
-    spxOcularSphRt = picPatient->spxOcularSphRt;
-    spxOcularCylRt = picPatient->spxOcularCylRt;
-    spxOcularAxisRt = picPatient->spxOcularAxisRt;
-    spxOcularSphLt = picPatient->spxOcularSphLt;
-    spxOcularCylLt = picPatient->spxOcularCylLt;
-    spxOcularAxisLt = picPatient->spxOcularAxisLt;
-    rtbComments = picPatient->rtbComments;
-    cmdCalcOcularRx = picPatient->cmdCalcOcularRx;
-    cmdSavePxDetails = picPatient->cmdSavePxDetails;
-    cmdPrintRecord = picPatient->cmdPrintRecord;
-    cmdEmail = picPatient->cmdEmail;
-    connect(cmdPrintRecord, &QPushButton::clicked, this, [] { Windows().PrintSelect(); });
-    connect(cmdEmail, &QPushButton::clicked, this, [] { Windows().EmailSelectData(); });
-    lblVersionNumber = picPatient->lblVersionNumber;
-    connect(cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });
+    connect(picPatient->cmdPrintRecord, &QPushButton::clicked, this, [] { Windows().PrintSelect(); });
+    connect(picPatient->cmdEmail, &QPushButton::clicked, this, [] { Windows().EmailSelectData(); });
+    connect(picPatient->cmdSavePxDetails, &QPushButton::clicked, this, [this] { cmdSavePxDetails_Click(); });
 }
 
 void frmTopographerInterface_A::ShowPatientControls(const PatientRecord& patient)
@@ -660,7 +632,7 @@ void frmTopographerInterface_A::trePatient_NodeClick()
                 CurrentPatient.keratometer = ProgramBuildStamp;
                 DBSave(CurrentPatient, true);
             }
-            lblVersionNumber->setText(Q(VersionLine(CurrentPatient)));
+            picPatient->lblVersionNumber->setText(Q(VersionLine(CurrentPatient)));
         } else if (kind == "LENS" && !CurrentLens.is_rigid_lens) {
             // The frame names the soft lens whose patient page is now shown.
             ShowPatient();

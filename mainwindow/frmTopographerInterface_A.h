@@ -98,35 +98,6 @@ public:
     ExamPage* picExam = nullptr;
     LensPage* picLens = nullptr;
 
-    // The patient page's fields, as the window names them.
-    QLineEdit* txtPxName = nullptr;
-    QLineEdit* txtPxLastName = nullptr;
-    QDateEdit* dtpDOB = nullptr;
-    Spinex1* spxSphRt = nullptr;
-    Spinex1* spxCylRt = nullptr;
-    Spinex1* spxAxisRt = nullptr;
-    Spinex1* spxSphLt = nullptr;
-    Spinex1* spxCylLt = nullptr;
-    Spinex1* spxAxisLt = nullptr;
-    Spinex1* spxBVDRt = nullptr;
-    Spinex1* spxBVDLt = nullptr;
-    Spinex1* spxReadingAddRt = nullptr;
-    Spinex1* spxReadingAddLt = nullptr;
-    Spinex1* spxHVIDRt = nullptr;
-    Spinex1* spxHVIDLt = nullptr;
-    Spinex1* spxOcularSphRt = nullptr;
-    Spinex1* spxOcularCylRt = nullptr;
-    Spinex1* spxOcularAxisRt = nullptr;
-    Spinex1* spxOcularSphLt = nullptr;
-    Spinex1* spxOcularCylLt = nullptr;
-    Spinex1* spxOcularAxisLt = nullptr;
-    QTextEdit* rtbComments = nullptr;
-    QPushButton* cmdCalcOcularRx = nullptr;
-    QPushButton* cmdSavePxDetails = nullptr;
-    QPushButton* cmdPrintRecord = nullptr;
-    QPushButton* cmdEmail = nullptr;
-    QLabel* lblVersionNumber = nullptr;
-
     // Menus.
     QMenu* mnuFile = nullptr;
     QAction* mnuAddNewPatient = nullptr;

@@ -65,7 +65,7 @@ TEST_P(DatabaseSwitchTest, ChangedDetailsAreSavedIntoTheirOwnDatabaseOrDroppedOr
 {
     const SwitchCase c = GetParam();
     Click(PatientNodeKey(anna.id));
-    window.txtPxLastName->setText("Edited");
+    window.picPatient->txtPxLastName->setText("Edited");
     const QString before = DBConnection().databaseName();
     ui.messages.clear();
     ui.answers = {c.answer};
@@ -83,8 +83,8 @@ TEST_P(DatabaseSwitchTest, ChangedDetailsAreSavedIntoTheirOwnDatabaseOrDroppedOr
             EXPECT_FALSE(QFileInfo::exists(target));
         }
         EXPECT_TRUE(window.picPatient->isVisible());
-        EXPECT_EQ(window.txtPxLastName->text(), "Edited");
-        EXPECT_TRUE(window.cmdSavePxDetails->isEnabled());
+        EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Edited");
+        EXPECT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
         EXPECT_EQ(CurrentPatient.id, anna.id);
         EXPECT_EQ(LastNameIn(before, anna.id), "Berg");
         return;
@@ -99,8 +99,8 @@ TEST_P(DatabaseSwitchTest, ChangedDetailsAreSavedIntoTheirOwnDatabaseOrDroppedOr
     // Nothing of the database before stays in view or in the working state.
     EXPECT_TRUE(window.picTitle->isVisible());
     EXPECT_FALSE(window.picPatient->isVisible());
-    EXPECT_EQ(window.txtPxLastName->text(), "");
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "");
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     EXPECT_EQ(window.lblCurrentPatient->text(), "");
     EXPECT_EQ(window.lblTopBar->text(), "");
     EXPECT_EQ(CurrentPatient.id, 0);

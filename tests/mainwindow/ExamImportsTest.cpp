@@ -195,8 +195,8 @@ TEST_F(ProgramImports, FileCommandsImportTheChosenFileAndRefillThePatientPage)
     ui.paths = {path};
     window.mnuOpenMedmontExam->trigger();
     EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
-    EXPECT_EQ(window.txtPxLastName->text(), "Lovelace");
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace");
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     // A Keratron map that is not one.
     ui.messages.clear();
     ui.paths = {(Root() + "/x.XLB").toStdString()};
@@ -258,11 +258,11 @@ TEST_F(ProgramImports, RingExportMenuCommands)
     ui.paths = {root + "/zeiss.csv"};
     window.mnuImportZeiss->trigger();
     EXPECT_EQ(CurrentPatient.LastName, "Meitner");
-    EXPECT_EQ(window.txtPxLastName->text(), "Meitner");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Meitner");
     ui.paths = {root + "/topcon.dat"};
     window.mnuImportTopCon->trigger();
     EXPECT_EQ(CurrentPatient.LastName, "Franklin");
-    EXPECT_EQ(window.txtPxLastName->text(), "Franklin");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Franklin");
 }
 
 TEST_F(ProgramImports, OculusCommandsLookInTheirInstrumentsFolder)

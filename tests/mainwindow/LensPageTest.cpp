@@ -356,8 +356,8 @@ TEST_F(LensPageTest, RigidLensHandsTheShownExamToTheAssistant)
     EXPECT_EQ(launcher.fitNewLens, 1);
     EXPECT_EQ(FitExam.strExamID, "TYPED");
     EXPECT_TRUE(window.FitReturnPending);
-    window.cmdPrintRecord->click();
-    window.cmdEmail->click();
+    window.picPatient->cmdPrintRecord->click();
+    window.picPatient->cmdEmail->click();
     EXPECT_EQ(launcher.printSelect, 1);
     EXPECT_EQ(launcher.emailSelect, 1);
 }

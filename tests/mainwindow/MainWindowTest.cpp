@@ -124,19 +124,19 @@ TEST_F(WindowTest, ShowingAPatientFillsThePageWithoutEnablingUpdate)
 {
     Start();
     CurrentPatient = AddPatient("Anna", "Berg");
-    EnabledChanges changes(window.cmdSavePxDetails);
+    EnabledChanges changes(window.picPatient->cmdSavePxDetails);
     window.ShowPatient();
     EXPECT_FALSE(window.picPatient->isHidden());
     EXPECT_TRUE(window.picTitle->isHidden());
-    EXPECT_EQ(window.txtPxName->text(), "Anna ");
-    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
-    EXPECT_EQ(window.dtpDOB->date(), QDate(1970, 6, 15));
-    EXPECT_DOUBLE_EQ(window.spxSphRt->Value(), -2.5);
-    EXPECT_DOUBLE_EQ(window.spxCylRt->Value(), -0.75);
-    EXPECT_DOUBLE_EQ(window.spxBVDRt->Value(), 12);
-    EXPECT_EQ(window.rtbComments->toPlainText(), "first visit");
+    EXPECT_EQ(window.picPatient->txtPxName->text(), "Anna ");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg");
+    EXPECT_EQ(window.picPatient->dtpDOB->date(), QDate(1970, 6, 15));
+    EXPECT_DOUBLE_EQ(window.picPatient->spxSphRt->Value(), -2.5);
+    EXPECT_DOUBLE_EQ(window.picPatient->spxCylRt->Value(), -0.75);
+    EXPECT_DOUBLE_EQ(window.picPatient->spxBVDRt->Value(), 12);
+    EXPECT_EQ(window.picPatient->rtbComments->toPlainText(), "first visit");
     EXPECT_EQ(window.lblTopBar->text(), "");
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     EXPECT_EQ(changes.count, 0);
 }
 
@@ -144,10 +144,10 @@ TEST_F(WindowTest, FillingWithoutTheGuardEnablesUpdateOnTheWayAndEndsDisabled)
 {
     Start();
     PatientRecord p = AddPatient("Anna", "Berg");
-    EnabledChanges changes(window.cmdSavePxDetails);
+    EnabledChanges changes(window.picPatient->cmdSavePxDetails);
     window.ShowPatientControls(p);
     EXPECT_GE(changes.count, 2);
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
 }
 
 TEST_F(WindowTest, AnyFieldChangeEnablesUpdate)
@@ -155,19 +155,19 @@ TEST_F(WindowTest, AnyFieldChangeEnablesUpdate)
     Start();
     CurrentPatient = AddPatient("Anna", "Berg");
     std::vector<std::function<void()>> edits = {
-        [&] { QTest::keyClicks(window.txtPxName, "x"); },
-        [&] { QTest::keyClicks(window.txtPxLastName, "x"); },
-        [&] { window.dtpDOB->setDate(QDate(1971, 1, 1)); },
-        [&] { window.rtbComments->setPlainText("changed"); },
-        [&] { window.spxCylLt->SetValue(-1); },
-        [&] { window.spxHVIDRt->SetValue(12); },
-        [&] { window.spxReadingAddRt->SetValue(1.5); },
+        [&] { QTest::keyClicks(window.picPatient->txtPxName, "x"); },
+        [&] { QTest::keyClicks(window.picPatient->txtPxLastName, "x"); },
+        [&] { window.picPatient->dtpDOB->setDate(QDate(1971, 1, 1)); },
+        [&] { window.picPatient->rtbComments->setPlainText("changed"); },
+        [&] { window.picPatient->spxCylLt->SetValue(-1); },
+        [&] { window.picPatient->spxHVIDRt->SetValue(12); },
+        [&] { window.picPatient->spxReadingAddRt->SetValue(1.5); },
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         window.ShowPatient();
-        ASSERT_FALSE(window.cmdSavePxDetails->isEnabled());
+        ASSERT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
         edits[i]();
-        EXPECT_TRUE(window.cmdSavePxDetails->isEnabled()) << "edit " << i;
+        EXPECT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled()) << "edit " << i;
     }
 }
 
@@ -176,12 +176,12 @@ TEST_F(WindowTest, UpdateStoresThePageAndSavesThePatient)
     Start();
     CurrentPatient = AddPatient("Anna", "Berg");
     window.ShowPatientFresh();
-    window.txtPxName->setText("Anna Maria");
-    window.spxSphLt->SetValue(-4.25);
-    window.rtbComments->setPlainText("second visit");
-    ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
-    QTest::mouseClick(window.cmdSavePxDetails, Qt::LeftButton);
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    window.picPatient->txtPxName->setText("Anna Maria");
+    window.picPatient->spxSphLt->SetValue(-4.25);
+    window.picPatient->rtbComments->setPlainText("second visit");
+    ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
+    QTest::mouseClick(window.picPatient->cmdSavePxDetails, Qt::LeftButton);
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
 
     PatientRecord stored;
     stored.id = CurrentPatient.id;
@@ -197,16 +197,16 @@ TEST_F(WindowTest, EqualsRecomputesTheOcularRxFromTheFieldsAsTyped)
 {
     Start();
     window.ShowPatient();
-    window.spxSphRt->SetValue(-5);
-    window.spxCylRt->SetValue(1);
-    window.spxAxisRt->SetValue(90);
-    window.spxBVDRt->SetValue(12);
-    QTest::mouseClick(window.cmdCalcOcularRx, Qt::LeftButton);
+    window.picPatient->spxSphRt->SetValue(-5);
+    window.picPatient->spxCylRt->SetValue(1);
+    window.picPatient->spxAxisRt->SetValue(90);
+    window.picPatient->spxBVDRt->SetValue(12);
+    QTest::mouseClick(window.picPatient->cmdCalcOcularRx, Qt::LeftButton);
     // Meridians -5 and -4 at 12 mm: 1000 / (1000 / F - 12) = -4.717 and -3.817.
-    EXPECT_NEAR(window.spxOcularSphRt->Value(), 1000.0 / (-250.0 - 12.0), 1e-9);
-    EXPECT_NEAR(window.spxOcularCylRt->Value(), 1000.0 / (-200.0 - 12.0) - 1000.0 / (-250.0 - 12.0), 1e-9);
-    EXPECT_NEAR(window.spxOcularAxisRt->Value(), 180, 1e-9);
-    EXPECT_EQ(window.spxOcularSphRt->Text(), "-3.82");
+    EXPECT_NEAR(window.picPatient->spxOcularSphRt->Value(), 1000.0 / (-250.0 - 12.0), 1e-9);
+    EXPECT_NEAR(window.picPatient->spxOcularCylRt->Value(), 1000.0 / (-200.0 - 12.0) - 1000.0 / (-250.0 - 12.0), 1e-9);
+    EXPECT_NEAR(window.picPatient->spxOcularAxisRt->Value(), 180, 1e-9);
+    EXPECT_EQ(window.picPatient->spxOcularSphRt->Text(), "-3.82");
 }
 
 TEST_F(WindowTest, ShowPatientFreshTakesTheStoredCurrentExamNumbers)
@@ -262,16 +262,16 @@ TEST_F(WindowTest, CtrlXInAFocusedTextFieldCutsAndDoesNotEndTheProgram)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.ShowPatient();
 
-    QLineEdit* spinText = window.spxSphRt->TextField();
-    for (QWidget* field : {static_cast<QWidget*>(window.txtPxName), static_cast<QWidget*>(window.rtbComments),
+    QLineEdit* spinText = window.picPatient->spxSphRt->TextField();
+    for (QWidget* field : {static_cast<QWidget*>(window.picPatient->txtPxName), static_cast<QWidget*>(window.picPatient->rtbComments),
                            static_cast<QWidget*>(spinText)}) {
         field->setFocus();
-        if (field == window.txtPxName) {
-            window.txtPxName->setText("Anna");
-            window.txtPxName->selectAll();
-        } else if (field == window.rtbComments) {
-            window.rtbComments->setPlainText("Anna");
-            window.rtbComments->selectAll();
+        if (field == window.picPatient->txtPxName) {
+            window.picPatient->txtPxName->setText("Anna");
+            window.picPatient->txtPxName->selectAll();
+        } else if (field == window.picPatient->rtbComments) {
+            window.picPatient->rtbComments->setPlainText("Anna");
+            window.picPatient->rtbComments->selectAll();
         } else {
             spinText->setText("-2.50");
             spinText->selectAll();
@@ -280,8 +280,8 @@ TEST_F(WindowTest, CtrlXInAFocusedTextFieldCutsAndDoesNotEndTheProgram)
         EXPECT_EQ(programEnds, 0) << field->objectName().toStdString();
         EXPECT_TRUE(window.isVisible());
     }
-    EXPECT_EQ(window.txtPxName->text(), "");
-    EXPECT_EQ(window.rtbComments->toPlainText(), "");
+    EXPECT_EQ(window.picPatient->txtPxName->text(), "");
+    EXPECT_EQ(window.picPatient->rtbComments->toPlainText(), "");
     EXPECT_EQ(QApplication::clipboard()->text(), "-2.50");
 
     // Elsewhere Ctrl+X is File > Exit (the typing above changed the page: its changes go).
@@ -344,8 +344,8 @@ TEST_F(WindowTest, ExitAndClosingAskAboutChangedDetailsAndCancelKeepsTheProgramR
     for (const Case& c : cases) {
         window.show();
         window.ShowPatient();
-        window.txtPxLastName->setText(c.answer == MsgAnswer::Yes ? "Kept" : "Dropped");
-        ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
+        window.picPatient->txtPxLastName->setText(c.answer == MsgAnswer::Yes ? "Kept" : "Dropped");
+        ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
         ui.messages.clear();
         ui.answers = {c.answer};
         if (c.byCloseBox)
@@ -360,8 +360,8 @@ TEST_F(WindowTest, ExitAndClosingAskAboutChangedDetailsAndCancelKeepsTheProgramR
         EXPECT_EQ(window.isVisible(), c.answer == MsgAnswer::Cancel);
         EXPECT_EQ(storedLastName(), c.storedName);
         if (c.answer == MsgAnswer::Cancel) {
-            EXPECT_TRUE(window.cmdSavePxDetails->isEnabled()); // the edits stay on the page
-            EXPECT_EQ(window.txtPxLastName->text(), "Dropped");
+            EXPECT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled()); // the edits stay on the page
+            EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Dropped");
         }
     }
 }
@@ -373,12 +373,12 @@ TEST_F(TreeTest, PatientNodeShowsThePatientPageFillsTheFrameAndStampsTheBuild)
 {
     Click(PatientNodeKey(anna.id));
     EXPECT_FALSE(window.picPatient->isHidden());
-    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg");
     EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
     for (QLabel* l : {window.lblCurrentEye, window.lblCurrentExam, window.lblCurrentLens, window.lblCurrBOZR,
                       window.lblCurrTD, window.lblCurrBVP})
         EXPECT_EQ(Text(l), "") << l->objectName().toStdString();
-    EXPECT_EQ(Text(window.lblVersionNumber), "Ver R140411");
+    EXPECT_EQ(Text(window.picPatient->lblVersionNumber), "Ver R140411");
     PatientRecord stored;
     stored.id = anna.id;
     ASSERT_TRUE(LoadPatient(stored));
@@ -388,7 +388,7 @@ TEST_F(TreeTest, PatientNodeShowsThePatientPageFillsTheFrameAndStampsTheBuild)
     EXPECT_FALSE(window.mnuPasteData->isEnabled());
     EXPECT_FALSE(window.cmdEditPx->isEnabled());
     EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     EXPECT_NEAR(OcularRx.Left.Sph, 1000.0 / (1000.0 / -3.0 - 12.0), 1e-9);
 }
 
@@ -397,7 +397,7 @@ TEST_F(TreeTest, PatientEnteredFromKeratometryEnablesEditPatientAndKeepsItsStamp
     Click(PatientNodeKey(carl.id));
     EXPECT_TRUE(window.cmdEditPx->isEnabled());
     EXPECT_TRUE(window.mnuEditPatientDetails->isEnabled());
-    EXPECT_EQ(Text(window.lblVersionNumber), "Ver R130101");
+    EXPECT_EQ(Text(window.picPatient->lblVersionNumber), "Ver R130101");
     Click(PatientNodeKey(anna.id));
     EXPECT_FALSE(window.cmdEditPx->isEnabled());
 }
@@ -439,7 +439,7 @@ TEST_F(TreeTest, ExamAndRigidLensClicksTakeTheEarlierPatientsPageOutOfView)
         Click(key);
         EXPECT_EQ(CurrentPatient.id, carl.id) << key;
         // Anna's fields are still on the page, so it must not be where Carl's Update is made.
-        EXPECT_EQ(window.txtPxLastName->text(), "Berg") << key;
+        EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg") << key;
         EXPECT_FALSE(window.picPatient->isVisible()) << key;
         EXPECT_FALSE(window.picTitle->isVisible()) << key;
     }
@@ -451,7 +451,7 @@ TEST_F(TreeTest, SoftLensNodeShowsThePatientPageOpensTheSoftLensWindowAndTheFram
     const int32_t carlSoft = softLensId; // the last patient made was Carl
     Click(LensNodeKey(carl.id, carl.LeftExams(1).id, carlSoft));
     EXPECT_FALSE(window.picPatient->isHidden());
-    EXPECT_EQ(window.txtPxLastName->text(), "Dahl");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Dahl");
     EXPECT_EQ(launcher.calls, std::vector<std::string>{"FitSoftLens"});
     // The frame follows the page: Carl's soft lens, not Anna's rigid one.
     EXPECT_EQ(Text(window.lblCurrentPatient), "Carl Dahl");
@@ -489,8 +489,8 @@ TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShown
 {
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         Click(PatientNodeKey(anna.id));
-        window.txtPxLastName->setText(answer == MsgAnswer::Yes ? "Kept" : "Dropped");
-        ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
+        window.picPatient->txtPxLastName->setText(answer == MsgAnswer::Yes ? "Kept" : "Dropped");
+        ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
         ui.messages.clear();
         ui.answers.push_back(answer);
         Click(PatientNodeKey(carl.id));
@@ -499,7 +499,7 @@ TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShown
         EXPECT_EQ(ui.messages[0].title, "Patient Details Changed");
         EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
-        EXPECT_EQ(window.txtPxLastName->text(), "Dahl");
+        EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Dahl");
         PatientRecord stored;
         stored.id = anna.id;
         ASSERT_TRUE(LoadPatient(stored));
@@ -514,10 +514,10 @@ TEST_F(TreeTest, ChangedDetailsAreKeptOnYesOrDroppedOnNoAndTheClickedNodeIsShown
 TEST_F(TreeTest, AnsweringNoDropsTheChangesSoALaterYesCannotStoreThemIntoAnotherPatient)
 {
     Click(PatientNodeKey(anna.id));
-    window.txtPxLastName->setText("Dropped");
+    window.picPatient->txtPxLastName->setText("Dropped");
     ui.answers = {MsgAnswer::No};
     Click(ExamKey(carl)); // loads Carl; the page still holds Anna's edited fields
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     ui.messages.clear();
     ui.answers = {MsgAnswer::Yes};
     Click(PatientNodeKey(anna.id));
@@ -578,8 +578,8 @@ TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
     ASSERT_EQ(root->childCount(), 2);
     EXPECT_TRUE(root->child(0)->text(0).contains("Berg"));
     EXPECT_TRUE(root->child(1)->text(0).contains("Dahl"));
-    EXPECT_EQ(window.txtPxName->text(), "Anna ");
-    EXPECT_EQ(window.spxSphRt->Text(), "-2.50");
+    EXPECT_EQ(window.picPatient->txtPxName->text(), "Anna ");
+    EXPECT_EQ(window.picPatient->spxSphRt->Text(), "-2.50");
     EXPECT_TRUE(window.picPatient->isVisible());
     EXPECT_TRUE(window.trePatient->isVisible());
 
@@ -622,7 +622,7 @@ TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPa
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Click(ExamKey(anna));
-    window.txtPxLastName->setText("Changed");
+    window.picPatient->txtPxLastName->setText("Changed");
     window.FitReturnPending = true;
     SaveLensOnEditorSave = true;
     QEvent activation(QEvent::ActivationChange);
@@ -631,8 +631,8 @@ TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPa
     EXPECT_FALSE(SaveLensOnEditorSave);
     EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
     EXPECT_FALSE(window.picPatient->isHidden());
-    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg");
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
 }
 
 TEST_F(WindowTest, ComingBackFromALensEditorClearsTheReferenceLensesOnce)

@@ -31,8 +31,8 @@ protected:
         EXPECT_EQ(Frame(), std::vector<std::string>(7));
         EXPECT_FALSE(window.cmdEditPx->isEnabled());
         EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
-        EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
-        EXPECT_EQ(window.txtPxLastName->text(), "");
+        EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
+        EXPECT_EQ(window.picPatient->txtPxLastName->text(), "");
         EXPECT_EQ(CurrentPatient.id, 0);
         EXPECT_EQ(CurrentExam.id, 0);
         EXPECT_EQ(CurrentLens.id, 0);
@@ -63,7 +63,7 @@ TEST_F(ShownRecordsTest, DeletingAnotherPatientLeavesTheShownOne)
     ui.answers = {MsgAnswer::Yes};
     window.mnuDeleteSelected->trigger();
     EXPECT_EQ(CurrentPatient.id, anna.id);
-    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg");
     EXPECT_EQ(Frame()[0], "Anna Berg");
 }
 
@@ -83,7 +83,7 @@ TEST_F(ShownRecordsTest, DeletingTheShownExamShowsItsPatientAndTheFrameNamesNoEx
     window.mnuDeleteSelected->trigger();
     EXPECT_EQ(CurrentExam.id, 0);
     EXPECT_TRUE(window.picPatient->isVisible());
-    EXPECT_EQ(window.txtPxLastName->text(), "Berg");
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg");
     EXPECT_EQ(TopBar(), "");
     EXPECT_EQ(Frame(), (std::vector<std::string>{"Anna Berg", "", "", "", "", "", ""}));
 }
@@ -124,15 +124,15 @@ TEST_F(ShownRecordsTest, SwappingTheShownExamsEyeShowsTheNewEye)
 TEST_F(ShownRecordsTest, SwappingAnotherPatientsExamLeavesTheShownPatientAlone)
 {
     Click(PatientNodeKey(anna.id));
-    window.txtPxLastName->setText("Edited");
+    window.picPatient->txtPxLastName->setText("Edited");
     window.trePatient->SelectNode(QString::fromStdString(ExamKey(carl))); // arrow keys: nothing loaded
     ui.answers = {MsgAnswer::OK};
     window.mnuSwapEyeOfExam->trigger();
     EXPECT_EQ(CurrentPatient.id, anna.id);
     // Update still stores the page into the patient it shows.
-    ASSERT_TRUE(window.cmdSavePxDetails->isEnabled());
-    EXPECT_EQ(window.txtPxLastName->text(), "Edited");
-    window.cmdSavePxDetails->click();
+    ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Edited");
+    window.picPatient->cmdSavePxDetails->click();
     PatientRecord stored;
     stored.id = carl.id;
     ASSERT_TRUE(LoadPatient(stored));
@@ -182,18 +182,18 @@ TEST_F(WindowTest, AFailedUpdateKeepsTheEditsAndUpdateOnForAnotherTry)
     CurrentPatient = AddPatient("Anna", "Berg");
     window.show();
     window.ShowPatient();
-    window.txtPxLastName->setText("Edited");
+    window.picPatient->txtPxLastName->setText("Edited");
     QSqlQuery(DBConnection()).exec("PRAGMA query_only = 1"); // the file cannot be written now
     ui.messages.clear();
-    window.cmdSavePxDetails->click();
+    window.picPatient->cmdSavePxDetails->click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find("read-only"), std::string::npos) << ui.messages[0].text;
-    EXPECT_TRUE(window.cmdSavePxDetails->isEnabled());
-    EXPECT_EQ(window.txtPxLastName->text(), "Edited");
+    EXPECT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Edited");
     // The next try, once the file can be written, stores the same edits.
     QSqlQuery(DBConnection()).exec("PRAGMA query_only = 0");
-    window.cmdSavePxDetails->click();
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    window.picPatient->cmdSavePxDetails->click();
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     PatientRecord stored;
     stored.id = CurrentPatient.id;
     ASSERT_TRUE(LoadPatient(stored));

@@ -123,7 +123,7 @@ TEST_F(StartUpTest, StartUpReadsTheProgramFolderFilesAndLeavesTheTitlePageShown)
     EXPECT_GT(ChordDiameter, 0);
     EXPECT_FALSE(window.picTitle->isHidden());
     EXPECT_TRUE(window.picPatient->isHidden());
-    EXPECT_FALSE(window.cmdSavePxDetails->isEnabled());
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     EXPECT_FALSE(window.cmdEditPx->isEnabled());
     EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
     EXPECT_FALSE(window.mnuOptician->menuAction()->isVisible());
