@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "catalogue/MaterialWindow.h"
 
-class QPushButton;
 class RigidMatForm;
 
 // Adds one rigid lens material to the catalogue and refreshes the program's list.
-class frmAddRGP : public QDialog
+class frmAddRGP : public MaterialWindow
 {
     Q_OBJECT
 

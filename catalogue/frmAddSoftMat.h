@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "catalogue/MaterialWindow.h"
 
-class QPushButton;
 class SoftMatForm;
 
 // Adds soft lens materials to the catalogue; modeless, it stays open beside the main window.
-class frmAddSoftMat : public QDialog
+class frmAddSoftMat : public MaterialWindow
 {
     Q_OBJECT
 

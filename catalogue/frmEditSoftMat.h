@@ -1,17 +1,13 @@
 #pragma once
 
-#include "catalogue/RecordBrowser.h"
+#include "catalogue/MaterialEditWindow.h"
 #include "common/SoftMat.h"
 
-#include <QDialog>
-
-class QPushButton;
-class RecordBrowserFrame;
 class SoftMatForm;
 
 // Steps through the soft materials (a list of its own, read when it opens), rewrites or
 // deletes the one shown.
-class frmEditSoftMat : public QDialog
+class frmEditSoftMat : public MaterialEditWindow<SoftMatSimple>
 {
     Q_OBJECT
 
@@ -19,18 +15,14 @@ public:
     explicit frmEditSoftMat(QWidget* parent = nullptr);
 
     SoftMatForm* form = nullptr;
-    RecordBrowserFrame* browser = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
-    int Position() const { return m_browser.Position(); }
 
 private:
-    using Browser = RecordBrowser<SoftMatSimple>;
-    bool ShowEntry(int k);
-    void cmdUpdate_Click();
-    void cmdDelete_Click();
+    bool ShowEntry(int k) override;
+    void cmdUpdate_Click() override;
+    bool DBDelete(int matId) override;
+    void ClearForm() override;
 
+    // Bound to the browser before it is filled; read once the window is built.
     SoftMatListType m_list;
-    Browser m_browser;
     SoftMat m_record{};
 };
