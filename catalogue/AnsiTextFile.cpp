@@ -1,6 +1,6 @@
 #include "catalogue/AnsiTextFile.h"
 
-#include <QSaveFile>
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -192,26 +192,4 @@ std::optional<long long> AnsiValueReader::NextInteger(long long lowest, long lon
     if (rounded < static_cast<double>(lowest) || rounded > static_cast<double>(highest))
         return std::nullopt;
     return static_cast<long long>(rounded);
-}
-
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }

@@ -51,7 +51,3 @@ private:
     QString m_text;
     qsizetype m_pos = 0;
 };
-
-// Writes the whole file through QSaveFile, so the old file stays untouched
-// unless the new one is complete. On failure `error` holds the reason.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);

@@ -2,6 +2,7 @@
 
 #include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "catalogue/WholeFile.h"
 #include "common/UiServices.h"
 
 #include <QFile>
@@ -31,9 +32,12 @@ void ReportLoadFailure(const QString& file, const QString& reason, const char* t
                 MsgIcon::Critical);
 }
 
-void ReportSaveFailure()
+// The reason, when the file could not be written, goes on a line of its own.
+void ReportSaveFailure(const QString& reason = {})
 {
-    ShowMessage("Error during update", ProgramTitle, MsgIcon::Exclamation);
+    const QString text = reason.isEmpty() ? QStringLiteral("Error during update")
+                                          : QStringLiteral("Error during update\r\n") + reason + '.';
+    ShowMessage(text.toStdString(), ProgramTitle, MsgIcon::Exclamation);
 }
 
 // The file's text, or nothing when it cannot be opened.
@@ -188,8 +192,9 @@ bool SaveUserDetails(const UserDetailsRecord& details)
     UserDetailsRecord wanted = details;
     wanted.NotUsed = NotUsedText;
     const UserDetailsRecord stored = StorableUserDetails(wanted);
-    if (!WriteWholeFile(ProgramFilePath(UserFile), UserDetailsBytes(stored), nullptr)) {
-        ReportSaveFailure();
+    QString error;
+    if (!WriteWholeFile(ProgramFilePath(UserFile), UserDetailsBytes(stored), &error)) {
+        ReportSaveFailure(error);
         return false;
     }
     UserDetails = stored;
@@ -210,8 +215,9 @@ bool SavePrefs(double chordDiameter, std::int32_t cornealModelMode)
         }
         text += number + "\r\n";
     }
-    if (!WriteWholeFile(ProgramFilePath(PrefsFile), EncodeAnsi(text), nullptr)) {
-        ReportSaveFailure();
+    QString error;
+    if (!WriteWholeFile(ProgramFilePath(PrefsFile), EncodeAnsi(text), &error)) {
+        ReportSaveFailure(error);
         return false;
     }
     ChordDiameter = chordDiameter;

@@ -24,12 +24,13 @@ bool LoadSolutions();
 // is safely written, UserDetails becomes what was written. Texts that the file
 // cannot hold are stored with a "?" for a character outside Windows-1252, an
 // apostrophe for a double quote and a blank for a control character.
-// On failure shows "Error during update" and leaves UserDetails and the file as
-// they were.
+// On failure shows "Error during update" with the reason (such as "The disk is
+// full") and leaves UserDetails and the file as they were.
 bool SaveUserDetails(const UserDetailsRecord& details);
 
 // Replaces PREFS.DAT by chordDiameter (mm), cornealModelMode and the four spare
 // values as they are; once the file is safely written, ChordDiameter and
 // CornealModelMode take the new values. A value that is not a finite number is
-// refused. On failure shows "Error during update" and changes nothing.
+// refused. On failure shows "Error during update" (with the reason when the file
+// could not be written) and changes nothing.
 bool SavePrefs(double chordDiameter, std::int32_t cornealModelMode);

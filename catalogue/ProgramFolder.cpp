@@ -57,23 +57,33 @@ QString DefaultsFolder()
     return QCoreApplication::applicationDirPath() + "/defaults";
 }
 
+bool MakeUserOnlyFolder(const QString& path)
+{
+    const QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !MakeUserOnlyFolder(parent))
+        return false;
+    return QDir().mkdir(info.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        QFileInfo(info.absoluteFilePath()).isDir();
+}
+
 bool SetUpProgramFolder(const QString& defaultsFolder)
 {
     const QString folder = ProgramFolder();
-    QDir dir;
-    if (!dir.mkpath(folder)) {
+    if (!MakeUserOnlyFolder(folder)) {
         ReportSetUpFailure("the folder " + folder + " cannot be created.");
         return false;
     }
     for (const char* sub : EmptyFolders) {
-        if (!dir.mkpath(folder + '/' + sub)) {
+        if (!MakeUserOnlyFolder(folder + '/' + sub)) {
             ReportSetUpFailure("the folder " + folder + '/' + sub + " cannot be created.");
             return false;
         }
     }
     const QString examFiles = folder + '/' + DefaultExamFilesFolder;
-    if (!QFileInfo(examFiles).isDir() &&
-        !dir.mkdir(examFiles, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    if (!MakeUserOnlyFolder(examFiles)) {
         ReportSetUpFailure("the folder " + examFiles + " cannot be created.");
         return false;
     }

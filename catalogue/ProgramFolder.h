@@ -14,11 +14,15 @@ QString ProgramFilePath(const QString& name);
 // The shipped defaults the build copies next to the executable ("defaults").
 QString DefaultsFolder();
 
-// Creates the program folder when it is missing and fills in whatever it lacks
+// Creates the folder, and each missing folder above it, readable by the user only; an
+// existing folder keeps its permissions. False when a folder cannot be made.
+bool MakeUserOnlyFolder(const QString& path);
+
+// Creates the program folder (readable by the user only) when it is missing and fills in whatever it lacks
 // from `defaultsFolder`: USER.DAT, PREFS.DAT, SOLUTIONS.DAT, BLENDRADII.DAT and
 // CorviaLogo_QZ.JPG into the program folder, BlankDatabaseLab.mdb and CORVIADB.mdb
 // into its "data" folder (each only when the defaults have it), and the empty
-// folders Data/KeratronTemp, pdf and XMLExport. An existing file is never
+// folders Data/KeratronTemp, pdf and XMLExport, all readable by the user only. An existing file is never
 // overwritten. False, after a message naming what failed, when a folder cannot
 // be made or a file cannot be copied.
 bool SetUpProgramFolder(const QString& defaultsFolder);

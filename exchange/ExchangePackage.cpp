@@ -1,7 +1,7 @@
 #include "exchange/ExchangePackage.h"
 
-#include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "catalogue/WholeFile.h"
 #include "common/ExamFiles.h"
 #include "common/FixedText.h"
 #include "common/PlainFileName.h"
@@ -19,7 +19,6 @@
 
 #include <zip.h>
 
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -126,11 +125,52 @@ bool addExamFiles(zip_t* ZipFile, const ExamRow& rsExams)
     return ok;
 }
 
-// The patient's exchange document written to a file, replacing it.
-bool createXML(const QString& sFilename, const PatientRecord& patient)
+// The whole archive read out of its memory source.
+bool ReadSource(zip_source_t* source, QByteArray& out)
 {
-    QString error;
-    return WriteWholeFile(sFilename, QByteArray::fromStdString(ExchangeDocument(patient)), &error);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) != 0)
+        return false;
+    out.resize(static_cast<qsizetype>(stat.size));
+    const zip_int64_t read = zip_source_read(source, out.data(), stat.size);
+    zip_source_close(source);
+    return read == static_cast<zip_int64_t>(stat.size);
+}
+
+// The package built in memory, so a stopped export never leaves half an archive on disk:
+// the scrambled document first, then each exam's stored files. False with the reason.
+bool PackArchive(const QByteArray& bin, int32_t patientId, QByteArray& out, std::string& why)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* OpticianZip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    if (!OpticianZip) {
+        why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        zip_source_free(buffer);
+        return false;
+    }
+    zip_error_fini(&error);
+    zip_source_keep(buffer); // the archive gives its hold back on close; ours reads the bytes
+    zip_source_t* document = zip_source_buffer(OpticianZip, bin.constData(), static_cast<zip_uint64_t>(bin.size()), 0);
+    bool ok = document && zip_file_add(OpticianZip, "emailexport.bin", document, ZIP_FL_ENC_UTF_8) >= 0;
+    if (!ok)
+        zip_source_free(document);
+    for (const ExamRow& exam : ExamRows(patientId))
+        ok = addExamFiles(OpticianZip, exam) && ok;
+    if (!ok || zip_close(OpticianZip) != 0) {
+        why = zip_strerror(OpticianZip);
+        zip_discard(OpticianZip);
+        zip_source_free(buffer);
+        return false;
+    }
+    ok = ReadSource(buffer, out);
+    zip_source_free(buffer);
+    if (!ok)
+        why = "the package could not be read back from memory";
+    return ok;
 }
 
 } // namespace
@@ -161,35 +201,27 @@ bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
 {
     const QString folder = ProgramFilePath(QStringLiteral("XMLExport"));
     QDir().mkpath(folder);
-    const QString xml = folder + QStringLiteral("/emailexport.xml");
-    const QString bin = folder + QStringLiteral("/emailexport.bin");
-    const bool scrambled = createXML(xml, patient) && ScrambleFile(xml.toStdString(), bin.toStdString());
-    QFile::remove(xml);
-    if (!scrambled) {
-        ShowMessage("Failed to create ZIP file to email - error was the exchange file could not be written");
+    // The plain document stays in memory; an older run may have left one on disk.
+    QFile::remove(folder + QStringLiteral("/emailexport.xml"));
+    const std::string document = ExchangeDocument(patient);
+    const std::vector<uint8_t> scrambled = ScrambleWithRandomHeader({document.begin(), document.end()});
+    const QByteArray bin(reinterpret_cast<const char*>(scrambled.data()), static_cast<qsizetype>(scrambled.size()));
+    QString error;
+    if (!WriteWholeFile(folder + QStringLiteral("/emailexport.bin"), bin, &error)) {
+        ShowMessage("Failed to create ZIP file to email - error was the exchange file could not be written: " +
+                    error.toStdString());
         return false;
     }
 
-    const std::string part = packagePath + ".part";
-    int code = 0;
-    zip_t* OpticianZip = zip_open(part.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!OpticianZip) {
-        ShowMessage("Failed to create ZIP file to email - error was cannot create " + packagePath);
-        return false;
-    }
-    bool ok = addZipFile(OpticianZip, bin, "emailexport.bin");
-    for (const ExamRow& exam : ExamRows(patient.id))
-        ok = addExamFiles(OpticianZip, exam) && ok;
-    if (!ok || zip_close(OpticianZip) != 0) {
-        const std::string why = zip_strerror(OpticianZip);
-        zip_discard(OpticianZip);
-        std::remove(part.c_str());
+    QByteArray package;
+    std::string why;
+    if (!PackArchive(bin, patient.id, package, why)) {
         ShowMessage("Failed to create ZIP file to email - error was " + why);
         return false;
     }
-    if (std::rename(part.c_str(), packagePath.c_str()) != 0) {
-        std::remove(part.c_str());
-        ShowMessage("Failed to create ZIP file to email - error was cannot replace " + packagePath);
+    if (!WriteWholeFile(QString::fromStdString(packagePath), package, &error)) {
+        ShowMessage("Failed to create ZIP file to email - error was cannot write " + packagePath + ": " +
+                    error.toStdString());
         return false;
     }
     return true;

@@ -15,7 +15,9 @@ std::string DefaultPackageName(const std::string& accountNumber, const std::stri
 // stored lenses that the patient's lists name) as file bytes.
 std::string ExchangeDocument(const PatientRecord& patient);
 
-// Writes the document to XMLExport/emailexport.xml, scrambles it into emailexport.bin,
-// deletes the xml and packs the package, which replaces `packagePath` whole. A missing exam
-// file is left out after a message. False, after a message, when the package cannot be made.
+// Scrambles the document in memory into XMLExport/emailexport.bin (the plain document is
+// never written) and packs the package in memory, which then replaces `packagePath` whole;
+// new files are readable by the user only. A missing exam file is left out after a message.
+// False, after a message with the reason (such as "The disk is full"), when the document
+// or the package cannot be written; the old files then stay as they were.
 bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient);

@@ -1,6 +1,6 @@
 #include "exchange/Scrambler.h"
 
-#include "catalogue/AnsiTextFile.h"
+#include "catalogue/WholeFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -96,15 +96,20 @@ std::vector<uint8_t> UnscrambleBytes(const std::vector<uint8_t>& scrambled, cons
     return out;
 }
 
+std::vector<uint8_t> ScrambleWithRandomHeader(const std::vector<uint8_t>& input)
+{
+    std::array<uint8_t, 8> header{};
+    for (uint8_t& b : header)
+        b = static_cast<uint8_t>(QRandomGenerator::system()->bounded(256));
+    return ScrambleBytes(input, ExchangeScrambleKey(), header);
+}
+
 bool ScrambleFile(const std::string& inputPath, const std::string& outputPath)
 {
     std::vector<uint8_t> in;
     if (!ReadAll(inputPath, in))
         return false;
-    std::array<uint8_t, 8> header{};
-    for (uint8_t& b : header)
-        b = static_cast<uint8_t>(QRandomGenerator::system()->bounded(256));
-    return WriteAll(outputPath, ScrambleBytes(in, ExchangeScrambleKey(), header));
+    return WriteAll(outputPath, ScrambleWithRandomHeader(in));
 }
 
 bool UnscrambleFile(const std::string& inputPath, const std::string& outputPath)

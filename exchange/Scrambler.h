@@ -21,6 +21,9 @@ std::vector<uint8_t> ScrambleBytes(const std::vector<uint8_t>& input, const Scra
 // The input bytes back; empty for a file shorter than the header.
 std::vector<uint8_t> UnscrambleBytes(const std::vector<uint8_t>& scrambled, const ScrambleKey& key);
 
+// The input scrambled behind a header from the system's random source.
+std::vector<uint8_t> ScrambleWithRandomHeader(const std::vector<uint8_t>& input);
+
 // Files: the output replaces any file at its path whole. Header bytes from the system's
 // random source. False when a file cannot be read or written.
 bool ScrambleFile(const std::string& inputPath, const std::string& outputPath);

@@ -2,6 +2,7 @@
 
 #include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "catalogue/WholeFile.h"
 #include "common/NumberFormat.h"
 #include "common/UiServices.h"
 
@@ -128,6 +129,13 @@ bool ReadEye(const QStringList& parts, int first, OrderEyeSummary& eye)
     return true;
 }
 
+void ReportNotWritten(const QString& path, const QString& reason)
+{
+    ShowMessage("The order log " + path.toStdString() + " cannot be written. " + reason.toStdString() +
+                    ". This order was not logged; the log keeps the orders it held.",
+                "Order log", MsgIcon::Exclamation);
+}
+
 } // namespace
 
 void FillOrderEyeSummary(OrderEyeSummary& eye, const ExamRecord& exam, const LensRecord& lens)
@@ -209,9 +217,12 @@ bool AppendOrderSummaryTo(const QString& path, const OrderLogRecord& record)
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(10000)) {
-        ShowMessage("The order log " + path.toStdString() +
-                        " is in use by another program; this order was not logged.",
-                    "Order log", MsgIcon::Exclamation);
+        if (lock.error() == QLockFile::LockFailedError)
+            ShowMessage("The order log " + path.toStdString() +
+                            " is in use by another program; this order was not logged.",
+                        "Order log", MsgIcon::Exclamation);
+        else
+            ReportNotWritten(path, PlainWriteFailure(path, QStringLiteral("Its lock file cannot be made")));
         return false;
     }
     QByteArray bytes;
@@ -231,9 +242,7 @@ bool AppendOrderSummaryTo(const QString& path, const OrderLogRecord& record)
     bytes += line;
     QString error;
     if (!WriteWholeFile(path, bytes, &error)) {
-        ShowMessage("The order log " + path.toStdString() + " cannot be written (" + error.toStdString() +
-                        "); this order was not logged.",
-                    "Order log", MsgIcon::Exclamation);
+        ReportNotWritten(path, error);
         return false;
     }
     return true;

@@ -1,29 +1,35 @@
 #include "orders/PdfOutput.h"
 
 #include "catalogue/ProgramFolder.h"
+#include "catalogue/WholeFile.h"
 #include "common/PlainFileName.h"
 #include "common/UiServices.h"
 #include "orders/OrderPage.h"
 #include "orders/OrderRecords.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <memory>
 
 namespace {
 
 QString s_path;
-std::unique_ptr<QSaveFile> s_file;
+std::unique_ptr<WholeFileWriter> s_file;
 
+// Order PDFs carry patient data: their folder is the user's alone.
 QString PdfFolder()
 {
     const QString folder = ProgramFilePath(QStringLiteral("pdf"));
-    QDir().mkpath(folder);
+    MakeUserOnlyFolder(folder);
     return folder;
+}
+
+void ReportPdfFailure(const QString& reason)
+{
+    ShowMessage("The PDF " + s_path.toStdString() + " cannot be written (" + reason.toStdString() + ").",
+                "Print To PDF", MsgIcon::Exclamation);
 }
 
 void StartJob(const QString& path)
@@ -73,21 +79,19 @@ bool PrintOrderToPdf()
 {
     if (s_path.isEmpty())
         return false;
-    s_file = std::make_unique<QSaveFile>(s_path);
-    if (!s_file->open(QIODevice::WriteOnly)) {
-        ShowMessage("The PDF " + s_path.toStdString() + " cannot be written (" +
-                        s_file->errorString().toStdString() + ").",
-                    "Print To PDF", MsgIcon::Exclamation);
+    s_file = std::make_unique<WholeFileWriter>(s_path);
+    if (!s_file->Open()) {
+        ReportPdfFailure(s_file->Failure());
         s_file.reset();
         return false;
     }
-    QPdfWriter writer(s_file.get());
+    QPdfWriter writer(s_file->Device());
     writer.setCreator(QStringLiteral("CORVIA"));
     writer.setTitle(QStringLiteral("Lens order"));
     if (!PrintOrder(writer)) {
         ShowMessage("The order page could not be made into the PDF " + s_path.toStdString() + ".",
                     "Print To PDF", MsgIcon::Exclamation);
-        s_file->cancelWriting();
+        s_file->Cancel();
         s_file.reset();
         return false;
     }
@@ -98,11 +102,9 @@ bool FinishPdfJob()
 {
     if (!s_file)
         return false;
-    const bool committed = s_file->commit();
+    const bool committed = s_file->Commit();
     if (!committed)
-        ShowMessage("The PDF " + s_path.toStdString() + " cannot be written (" +
-                        s_file->errorString().toStdString() + ").",
-                    "Print To PDF", MsgIcon::Exclamation);
+        ReportPdfFailure(s_file->Failure());
     s_file.reset();
     return committed;
 }

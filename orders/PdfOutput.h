@@ -2,9 +2,10 @@
 
 #include <string>
 
-// Order PDFs: the order page painted by QPdfWriter into a QSaveFile, so a file is only
-// there once it is complete. One job at a time: a preparation names the file, the order
-// is painted into it, FinishPdfJob commits it.
+// Order PDFs: the order page painted by QPdfWriter into a WholeFileWriter, so a file is
+// only there once it is complete, and a new one is readable by the user only. One job at
+// a time: a preparation names the file, the order is painted into it, FinishPdfJob
+// commits it.
 
 // Asks for the file ("Save PDF As", starting at the program folder's "pdf" folder and the
 // default name, which is made one plain file name); ".pdf" is added when missing, and a
@@ -19,7 +20,8 @@ bool PreparePdfForEmail(const std::string& name);
 // Paints the order page (PrintOrder) into the prepared file. True when the page was painted.
 bool PrintOrderToPdf();
 
-// Commits the file; True when it is complete on disc. False, after a message, otherwise,
+// Commits the file; True when it is complete on disc. False, after a message naming the
+// reason (such as "The disk is full"), otherwise,
 // and always when nothing was painted since the preparation.
 bool FinishPdfJob();
 

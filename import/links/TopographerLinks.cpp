@@ -2,6 +2,7 @@
 
 #include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "catalogue/WholeFile.h"
 #include "common/UiServices.h"
 #include "import/links/WindowsPaths.h"
 

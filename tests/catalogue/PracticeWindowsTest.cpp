@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "WindowTestEnv.h"
 #include "catalogue/PrefsFiles.h"
 #include "catalogue/frmSettings2.h"
@@ -107,9 +108,46 @@ TEST_F(UserWindow, AFailedWriteKeepsTheDetailsAndTheFocus)
     ui.answers = {MsgAnswer::Yes};
     w.cmdSave->click();
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, "Error during update");
+    EXPECT_EQ(ui.messages[1].text, "Error during update\r\nFilename refers to a directory.");
     EXPECT_EQ(TrimBlanks(UserDetails.PracticeName), "Eye Care");
     EXPECT_NE(w.focusWidget(), w.cmdClose);
+}
+
+// Saving the practice details and the settings on a full disk: the user is told in plain
+// words, and the files keep their bytes, so the next start reads them as before.
+TEST_F(UserWindow, SavesOnAFullDiskSayTheDiskIsFullAndKeepTheFiles)
+{
+    const std::string prefs = ReadBytes(File("PREFS.DAT"));
+    FullDisk disk(Home());
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    WriteBytes(File("USER.DAT"), UserDat);
+    WriteBytes(File("PREFS.DAT"), prefs);
+    ASSERT_TRUE(disk.Fill());
+
+    frmUser user;
+    user.txtPracticeName->setText("New Practice");
+    ui.answers = {MsgAnswer::Yes};
+    user.cmdSave->click();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, "Error during update\r\nThe disk is full.");
+
+    frmSettings2 settings;
+    settings.show();
+    QWidget* arrows = settings.spxChordDiameterE->ArrowButtons();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+    ui.answers = {MsgAnswer::Yes};
+    settings.cmdApply->click();
+    EXPECT_EQ(ui.messages.back().text, "Error during update\r\nThe disk is full.");
+    EXPECT_TRUE(settings.cmdApply->isEnabled());
+    settings.hide();
+
+    EXPECT_EQ(ReadBytes(File("USER.DAT")), UserDat);
+    EXPECT_EQ(ReadBytes(File("PREFS.DAT")), prefs);
+    disk.Free();
+    ASSERT_TRUE(LoadUserAndPrefs());
+    EXPECT_EQ(TrimBlanks(UserDetails.PracticeName), "Eye Care");
+    EXPECT_DOUBLE_EQ(ChordDiameter, 6.0);
 }
 
 class SettingsWindow : public UserWindow
@@ -193,7 +231,7 @@ TEST_F(SettingsWindow, AFailingSaveOnCloseKeepsTheWindowAndTheValue)
     EXPECT_TRUE(w.cmdApply->isEnabled());
     EXPECT_EQ(w.spxChordDiameterE->Text(), "6.100");
     EXPECT_DOUBLE_EQ(ChordDiameter, 6.0);
-    EXPECT_EQ(ui.messages.back().text, "Error during update");
+    EXPECT_EQ(ui.messages.back().text, "Error during update\r\nFilename refers to a directory.");
     w.hide();
 }
 

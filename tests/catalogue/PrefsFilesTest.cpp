@@ -199,8 +199,9 @@ TEST_F(PrefsFiles, FailedSaveChangesNothing)
     EXPECT_EQ(ChordDiameter, 6.0);
 
     ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0].text, "Error during update");
     for (const auto& m : ui.messages) {
-        EXPECT_EQ(m.text, "Error during update");
+        EXPECT_EQ(m.text.rfind("Error during update", 0), 0u) << m.text;
         EXPECT_EQ(m.title, "CORVIA");
         EXPECT_EQ(m.buttons, MsgButtons::OK);
     }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+
 using ProgramFolderSetUp = CatalogueTest;
 
 TEST_F(ProgramFolderSetUp, FolderFromCorviaHomeElseUserDataFolder)
@@ -48,8 +50,13 @@ TEST_F(ProgramFolderDefaults, MissingFolderIsCreatedAndFilled)
     EXPECT_EQ(ReadBytes(home + "/data/BlankDatabaseLab.mdb"), "blank database");
     EXPECT_FALSE(QFileInfo::exists(home + "/BLENDRADII.DAT"));
     EXPECT_FALSE(QFileInfo::exists(home + "/data/CORVIADB.mdb"));
-    for (const char* sub : {"data", "data/CORVIADB_ExamFiles", "Data/KeratronTemp", "pdf", "XMLExport"})
+    // The program folder holds the order log, order PDFs and patients' data: the user's alone.
+    for (const char* sub : {".", "data", "data/CORVIADB_ExamFiles", "Data/KeratronTemp", "pdf", "XMLExport"}) {
         EXPECT_TRUE(QFileInfo(home + '/' + sub).isDir()) << sub;
+        EXPECT_EQ(std::filesystem::status((home + '/' + sub).toStdString()).permissions(),
+                  std::filesystem::perms::owner_all)
+            << sub;
+    }
     EXPECT_TRUE(QFileInfo(home + "/USER.DAT").isWritable());
     EXPECT_TRUE(ui.messages.empty());
 }

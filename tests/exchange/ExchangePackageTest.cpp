@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "FullDisk.h"
 #include "TempProgramFolder.h"
 
 #include "catalogue/ProgramFolder.h"
@@ -32,9 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -206,6 +209,108 @@ TEST_F(ExchangePackageTest, PackageHoldsTheBinThenEachExamsFilesInOrder)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), ExchangeDocument(CurrentPatient));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(zip + ".part")));
+}
+
+// The names made in a folder while it is watched (created or moved in), in order.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderWatch() { ::close(m_fd); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    QStringList Names()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t got = 0;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    m_names << QFile::decodeName(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return m_names;
+    }
+
+private:
+    int m_fd;
+    QStringList m_names;
+};
+
+// The plain document is never written, not even for a moment, and no half-made package
+// ever has a name, so a kill at any point leaves neither; new files are the user's alone.
+TEST_F(ExchangePackageTest, NoPlainDocumentOrPartPackageEverNamedOnDisk)
+{
+    const QString out = Home() + "/XMLExport";
+    QFile::remove(out + "/emailexport.bin");
+    FolderWatch watchExport(out);
+    FolderWatch watchHome(Home());
+    const std::string zip = (Home() + "/AB12_O'Brien.ZIP").toStdString();
+    ASSERT_TRUE(MakeExportZip(zip, CurrentPatient));
+    ASSERT_TRUE(MakeExportZip(zip, CurrentPatient)); // replacing both files
+    const QStringList made = watchExport.Names() + watchHome.Names();
+    EXPECT_TRUE(made.filter(".xml").isEmpty()) << made.join(' ').toStdString();
+    EXPECT_TRUE(made.filter(".part").isEmpty()) << made.join(' ').toStdString();
+    EXPECT_TRUE(made.contains("emailexport.bin"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"emailexport.bin"});
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status((out + "/emailexport.bin").toStdString()).permissions(),
+              perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(zip).permissions(), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(Entries(zip).front(), "emailexport.bin");
+}
+
+// On a full disk the package is refused with the reason, through the window the user
+// uses, and the earlier document and package keep their bytes.
+TEST_F(ExchangePackageTest, APackageThatCannotBeWrittenIsRefusedAndTheOldFilesStay)
+{
+    const QString out = Home() + "/XMLExport";
+    const std::string oldZip = "an earlier package";
+    struct Case
+    {
+        const char* fullFolder; // mounted full, relative to the program folder
+        const char* package;    // chosen by the user, relative to the program folder
+        std::string reason;
+        bool documentKept; // false: the document was written, then the package failed
+    };
+    const Case cases[] = {
+        {"XMLExport", "pkg.zip", "the exchange file could not be written: The disk is full", true},
+        {"full", "full/pkg.zip", "cannot write " + (Home() + "/full/pkg.zip").toStdString() + ": The disk is full",
+         false},
+    };
+    for (const Case& c : cases) {
+        FullDisk disk(Home() + '/' + c.fullFolder);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        const QString package = Home() + '/' + c.package;
+        for (const QString& path : {out + "/emailexport.bin", package}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(oldZip.c_str());
+        }
+        ASSERT_TRUE(disk.Fill());
+        ui.messages.clear();
+
+        frmEmailSelectData w;
+        ui.paths = {package.toStdString()};
+        w.cmdAttachment->click();
+        ASSERT_EQ(ui.messages.size(), 2u) << c.fullFolder;
+        EXPECT_EQ(ui.messages[0].text, "Failed to create ZIP file to email - error was " + c.reason);
+        EXPECT_EQ(ui.messages[1].text, "Error: Couldnt create export file");
+        QStringList kept = {package};
+        if (c.documentKept)
+            kept << out + "/emailexport.bin";
+        for (const QString& path : kept) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll().toStdString(), oldZip) << path.toStdString();
+        }
+    }
 }
 
 TEST_F(ExchangePackageTest, MissingKeratronFileEndsThatExamsFilesWithOneMessage)

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "LinksTestEnv.h"
 #include "import/links/frmLinkToTopographer.h"
 #include "import/links/frmMakeIniFiles.h"
@@ -77,6 +78,32 @@ TEST_F(LinkWindow, TheKeratronRowReportsItsResult)
     EXPECT_TRUE(Shown(window->rows[Keratron].imgSuccess));
     EXPECT_FALSE(Shown(window->rows[Keratron].imgFail));
     EXPECT_FALSE(window->rows[Keratron].install->isEnabled());
+}
+
+// On a full disk neither link is reported installed: scout.ini keeps its bytes, and no
+// empty Medmont link file is left for Medmont to read.
+TEST_F(LinkWindow, OnAFullDiskNoLinkIsReportedInstalled)
+{
+    FullDisk keratron(MakeFolder("Keratron"));
+    const QString links = MakeFolder("Program Files (x86)/Medmont/Medmont Studio 5/Links");
+    FullDisk medmont(links);
+    if (!keratron.Mounted() || !medmont.Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QByteArray scout = "[external programs]\r\ndevice=Other,C:\\Other\\other.exe\r\n";
+    Write(DriveC() + "/Keratron/scout.ini", scout);
+    ASSERT_TRUE(keratron.Fill(4096)); // room for the backup copy, none for the new file
+    ASSERT_TRUE(medmont.Fill());
+
+    window->cmdLocateTopographers->click();
+    window->rows[Keratron].install->click();
+    EXPECT_EQ(window->rows[Keratron].lblIsDone->text(), "FAILED to install Keratron link");
+    EXPECT_TRUE(window->rows[Keratron].install->isEnabled());
+    EXPECT_EQ(Read(DriveC() + "/Keratron/scout.ini"), scout);
+
+    window->rows[Studio5x86].install->click();
+    EXPECT_FALSE(window->Waiting());
+    EXPECT_EQ(window->rows[Studio5x86].lblIsDone->text(), "FAILED to install Medmont link");
+    EXPECT_FALSE(QFile::exists(links + "/CORVIA.LinkSettings"));
 }
 
 TEST_F(LinkWindow, AMedmontLinkIsLookedForAgainAfterTheWait)

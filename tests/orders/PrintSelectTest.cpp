@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "OrdersTestEnv.h"
 
 #include "catalogue/ProgramFolder.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -294,6 +296,66 @@ TEST_F(PrintSelectTest, NameThatGainsItsExtensionReplacesAFileOnlyWhenConfirmed)
     EXPECT_EQ(ui.messages.back().title, "Save PDF As");
     EXPECT_EQ(ReadBytes(existing), "old");
     EXPECT_EQ(LogLines(), 0);
+}
+
+// Orders carry patient data: a new PDF, its new folder and a new order log are the user's alone.
+TEST_F(PrintSelectTest, TheOrderPdfItsFolderAndTheLogAreTheUsersAlone)
+{
+    ASSERT_TRUE(QDir(Home() + "/pdf").removeRecursively());
+    frmPrintSelect w;
+    w.btnRight[0]->click();
+    ui.answers = {MsgAnswer::Yes};
+    ui.paths = {(Home() + "/pdf/order.pdf").toStdString()};
+    w.cmdMakePDF->click();
+    ASSERT_EQ(LogLines(), 1);
+    using std::filesystem::perms;
+    auto permissions = [](const QString& path) { return std::filesystem::status(path.toStdString()).permissions(); };
+    EXPECT_EQ(permissions(Home() + "/pdf"), perms::owner_all);
+    EXPECT_EQ(permissions(Home() + "/pdf/order.pdf"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(permissions(Home() + "/OrderSummary.txt"), perms::owner_read | perms::owner_write);
+}
+
+// A program folder on a full disk: Print To PDF into another folder makes the PDF and says
+// the order was not logged, and the log keeps every order it held; a PDF that cannot be
+// written on the full disk is refused with the reason, leaves no file and logs nothing.
+TEST_F(PrintSelectTest, OnAFullDiskTheOrderLogKeepsItsOrdersAndThePdfIsRefused)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString full = other.filePath("full");
+    FullDisk disk(full);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    qputenv("CORVIA_HOME", QFile::encodeName(full));
+    OrderRecord.LastName = "Earlier";
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(AppendOrderSummary());
+    const QByteArray log = ReadBytes(full + "/OrderSummary.txt");
+    // Room for the log's small lock file, none for the longer log.
+    ASSERT_TRUE(disk.Fill(4096));
+    ui.messages.clear();
+
+    frmPrintSelect w;
+    w.btnRight[0]->click();
+    ui.answers = {MsgAnswer::Yes};
+    ui.paths = {other.filePath("order.pdf").toStdString()};
+    w.cmdMakePDF->click();
+    EXPECT_TRUE(QFile::exists(other.filePath("order.pdf")));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "The order log " + (full + "/OrderSummary.txt").toStdString() +
+                                           " cannot be written. The disk is full. This order was not logged; the "
+                                           "log keeps the orders it held.");
+    EXPECT_EQ(ReadBytes(full + "/OrderSummary.txt"), log);
+
+    ASSERT_TRUE(disk.Fill());
+    ui.answers = {MsgAnswer::Yes};
+    ui.paths = {(full + "/order.pdf").toStdString()};
+    w.cmdMakePDF->click();
+    EXPECT_EQ(ui.messages.back().text, "The PDF " + (full + "/order.pdf").toStdString() +
+                                           " cannot be written (The disk is full).");
+    EXPECT_FALSE(QFile::exists(full + "/order.pdf"));
+    EXPECT_EQ(ReadBytes(full + "/OrderSummary.txt"), log);
+    EXPECT_EQ(LogLines(), 20);
 }
 
 // One word of `pdftotext -bbox`, in millimetres.

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QString>
+
+// A file replaced whole. The bytes go unbuffered into a temporary file beside the target,
+// so a write that fails (a full disk) is seen at once, and are synced before the temporary
+// file takes the target's place; on any failure the old file stays as it was. A file that
+// did not exist is created readable by the user only; an existing one keeps its permissions.
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(const QString& path);
+
+    // False, with Failure() set, when the temporary file cannot be made.
+    bool Open();
+    // The open temporary file, for writers that stream into a device.
+    QIODevice* Device() { return &m_file; }
+    bool Write(const QByteArray& bytes);
+    // Puts the new file in place; false, with the old file kept and Failure() set, when any
+    // write, the sync or the replacement failed.
+    bool Commit();
+    // Drops the new bytes; the old file stays.
+    void Cancel();
+
+    // Why the last step failed, in plain words: "The disk is full" or the system's reason.
+    QString Failure() const { return m_failure; }
+
+private:
+    void Fail(const QString& why);
+
+    QString m_path;
+    QSaveFile m_file;
+    bool m_failed = false;
+    QString m_failure;
+};
+
+// "The disk is full" when the file system holding `path` has no space left for the user,
+// else `systemReason`: the plain words for a file that could not be made there.
+QString PlainWriteFailure(const QString& path, const QString& systemReason);
+
+// Writes the whole file as WholeFileWriter does. On failure `error` (when given) holds
+// the reason in plain words.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);

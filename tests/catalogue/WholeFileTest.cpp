@@ -1,0 +1,91 @@
+#include "FullDisk.h"
+#include "catalogue/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::filesystem::perms PermissionsOf(const QString& path)
+{
+    return std::filesystem::status(path.toStdString()).permissions();
+}
+} // namespace
+
+// On a full disk every size of new content fails, says so in plain words, and leaves the
+// old file byte for byte with nothing else beside it; once there is room the write goes through.
+TEST(WholeFile, OnAFullDiskTheOldFileStaysAndTheFailureSaysTheDiskIsFull)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    FullDisk disk(root.filePath("disk"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString path = root.filePath("disk/USER.DAT");
+    const QByteArray old(858, 'o');
+    ASSERT_TRUE(WriteWholeFile(path, old, nullptr));
+    ASSERT_TRUE(disk.Fill());
+
+    // Smaller than one page, and larger than any buffer a writer might keep back.
+    for (const qsizetype size : {qsizetype{900}, qsizetype{200 * 1024}}) {
+        QString error;
+        EXPECT_FALSE(WriteWholeFile(path, QByteArray(size, 'n'), &error)) << size;
+        EXPECT_EQ(error, "The disk is full") << size;
+        EXPECT_EQ(ReadAll(path), old) << size;
+        EXPECT_EQ(QDir(root.filePath("disk")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({".filler", "USER.DAT"}))
+            << size;
+    }
+
+    disk.Free();
+    EXPECT_TRUE(WriteWholeFile(path, "new", nullptr));
+    EXPECT_EQ(ReadAll(path), "new");
+}
+
+TEST(WholeFile, ANewFileIsTheUsersAloneAndAnOldOneKeepsItsPermissions)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString fresh = root.filePath("OrderSummary.txt");
+    ASSERT_TRUE(WriteWholeFile(fresh, "order", nullptr));
+    EXPECT_EQ(PermissionsOf(fresh), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const QString shared = root.filePath("scout.ini");
+    ASSERT_TRUE(WriteWholeFile(shared, "old", nullptr));
+    std::filesystem::permissions(shared.toStdString(), std::filesystem::perms(0644));
+    ASSERT_TRUE(WriteWholeFile(shared, "new", nullptr));
+    EXPECT_EQ(PermissionsOf(shared), std::filesystem::perms(0644));
+    EXPECT_EQ(ReadAll(shared), "new");
+}
+
+// A writer that streams into the device and checks nothing is still refused at the commit.
+TEST(WholeFile, AStreamedWriteThatFailedIsNotCommitted)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    FullDisk disk(root.filePath("disk"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString path = root.filePath("disk/order.pdf");
+    ASSERT_TRUE(WriteWholeFile(path, "%PDF old", nullptr));
+    ASSERT_TRUE(disk.Fill());
+
+    WholeFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    for (int i = 0; i < 10; ++i)
+        writer.Device()->write(QByteArray(1000, 'p'));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.Failure(), "The disk is full");
+    EXPECT_EQ(ReadAll(path), "%PDF old");
+}
