@@ -33,7 +33,7 @@ void BindLens(QSqlQuery& q, const LensRecord& lens)
 }
 } // namespace
 
-bool LoadLens(int32_t lensId, LensRecord& lens)
+bool ReadLensRow(int32_t lensId, LensRecord& lens)
 {
     QSqlQuery q(DBConnection());
     q.prepare("SELECT * FROM Lens WHERE id = ?");
@@ -51,8 +51,15 @@ bool LoadLens(int32_t lensId, LensRecord& lens)
         if (i >= 0)
             ReadColumnValue(row.value(i), c.kind, c.width, c.In(read));
     }
-    q.finish();
+    lens = read;
+    return true;
+}
 
+bool LoadLens(int32_t lensId, LensRecord& lens)
+{
+    LensRecord read{};
+    if (!ReadLensRow(lensId, read))
+        return false;
     if (read.is_rigid_lens) {
         if (!DBFindRigidMatByID(read.mat_id, read.rigid_material) &&
             TryFindRigidMatByName("Brevan RV", read.rigid_material))

@@ -8,8 +8,12 @@
 // Lenses between memory and table Lens, one column per stored member (LensColumns()).
 // A failing statement is told to the user and the operation returns false.
 
-// Reads the row with that id into `lens`, starting from a cleared record, so nothing of
-// the lens held before survives (a Null column gives the cleared value). The material:
+// Reads the row with that id into `lens` as stored, starting from a cleared record, so
+// nothing of the lens held before survives (a Null column gives the cleared value); the
+// material records stay cleared. False, `lens` untouched, when there is no such row.
+bool ReadLensRow(int32_t lensId, LensRecord& lens);
+
+// ReadLensRow, then the material:
 // a rigid lens gets its Rigid_mat row, or "Brevan RV" with tint "Blue" when its mat_id
 // has none (mat_id keeps the stored number); a soft lens gets its soft_mat row.
 // False, `lens` untouched, when there is no such row.

@@ -329,8 +329,9 @@ std::string LensXmlElement(int32_t lensId)
     q.addBindValue(lensId);
     if (!q.exec() || !q.next())
         return {};
+    // The laboratory gets the row as stored, never a stand-in material's tint.
     LensRecord lens;
-    if (!LoadLens(lensId, lens))
+    if (!ReadLensRow(lensId, lens))
         return {};
     return LensXmlElementOf(lens);
 }

@@ -31,7 +31,7 @@ std::string PatientXmlCloseTag();
 // The exam row of that id; empty text when there is none.
 std::string ExamXmlOpenTag(int32_t examId);
 std::string ExamXmlCloseTag();
-// The lens row of that id, read as LoadLens reads it, when it and its exam row exist; else empty.
+// The lens row of that id as stored (ReadLensRow), when it and its exam row exist; else empty.
 std::string LensXmlElement(int32_t lensId);
 // The element of a lens record (the attributes of the stored lens columns).
 std::string LensXmlElementOf(const LensRecord& lens);

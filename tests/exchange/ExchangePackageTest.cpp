@@ -313,6 +313,27 @@ TEST_F(ExchangePackageTest, APackageThatCannotBeWrittenIsRefusedAndTheOldFilesSt
     }
 }
 
+// A rigid lens whose material has left the catalogue goes out as stored: its tint and
+// material id, not the stand-in material the lens page shows.
+TEST_F(ExchangePackageTest, ALensGoesOutWithTheTintAndMaterialStoredInItsRow)
+{
+    QSqlQuery q(DBConnection());
+    ASSERT_TRUE(q.exec("UPDATE Lens SET tint = 'Grey', mat_id = 98765 WHERE design_id = 400"));
+    LensRecord shown;
+    QSqlQuery id(DBConnection());
+    ASSERT_TRUE(id.exec("SELECT id FROM Lens WHERE design_id = 400") && id.next());
+    ASSERT_TRUE(LoadLens(id.value(0).toInt(), shown));
+    ASSERT_EQ(shown.tint.Trimmed(), "Blue"); // the stand-in the editors work with
+
+    const std::string bytes = ExchangeDocument(CurrentPatient);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(bytes.data(), bytes.size()));
+    const pugi::xpath_node lens = doc.select_node("//lens[@design_id='400']");
+    ASSERT_TRUE(lens);
+    EXPECT_EQ(lens.node().attribute("tint").value(), "Grey" + std::string(21, ' ')); // its full width
+    EXPECT_STREQ(lens.node().attribute("mat_id").value(), "98765");
+}
+
 TEST_F(ExchangePackageTest, MissingKeratronFileEndsThatExamsFilesWithOneMessage)
 {
     QFile::remove(QDir(QString::fromStdString(ExamFilesDir)).filePath("K1.TLB"));
