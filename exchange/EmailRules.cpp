@@ -86,9 +86,14 @@ bool EmailRules::Send(const std::string& mailSubject, const std::string& mailBod
     std::string s = mailSubject;
     std::string b = mailBody;
     std::string host = server;
-    const bool sent = useMailClient ? SendMailMapi("", s, b, AttachmentPath)
-                                    : SendMailSmtp(s, b, AttachmentPath, host, user, password, port);
-    if (!sent)
+    if (useMailClient) {
+        // The client only opens the message; whether it is ever sent is not known here.
+        if (!SendMailMapi("", s, b, AttachmentPath))
+            return false;
+        ShowMessage("The message is open in your mail client; please send it from there.");
+        return true;
+    }
+    if (!SendMailSmtp(s, b, AttachmentPath, host, user, password, port))
         return false;
     ShowMessage("Email has been sent");
     if (EndsWith(AttachmentPath, ".PDF")) {

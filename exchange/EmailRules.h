@@ -4,7 +4,7 @@
 
 // What the e-mail window decides: its texts from the current patient, the practice and
 // AttachmentPath, the wait for an order PDF that the PDF output is still writing, and the
-// send, after which a sent order PDF is logged as e-mailed. The window only shows it.
+// send, after which an order PDF sent by SMTP is logged as e-mailed. The window only shows it.
 class EmailRules
 {
 public:
@@ -23,9 +23,12 @@ public:
     bool Tick();
     bool Waiting() const { return m_waiting; }
 
-    // Sends AttachmentPath with the texts as they stand (nothing when it is empty): through
-    // the mail client when useMailClient, else through the SMTP server typed. True when sent:
-    // "Email has been sent" is shown and a sent order PDF is logged as e-mailed.
+    // Sends AttachmentPath with the texts as they stand (nothing when it is empty). With
+    // useMailClient the message is opened in the mail client, the user is told to send it
+    // from there, and nothing is logged. Otherwise it goes through the SMTP server typed;
+    // once sent, "Email has been sent" is shown and a sent order PDF is logged as e-mailed.
+    // True when the message is open in the mail client or sent; false after the sender's
+    // failure message.
     bool Send(const std::string& mailSubject, const std::string& mailBody, const std::string& server,
               const std::string& user, const std::string& password, const std::string& port);
 

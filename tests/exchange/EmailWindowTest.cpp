@@ -159,7 +159,9 @@ TEST_F(EmailWindowTest, TheWindowWaitsForThePdfOnItsTimer)
     EXPECT_FALSE(never.Timer1->isActive());
 }
 
-TEST_F(EmailWindowTest, ASentOrderPdfIsLoggedAsEmailedAndNothingElseIs)
+// xdg-email only opens the composer: the user is told to send from there, and no order is
+// logged as e-mailed, since nobody knows whether it was sent.
+TEST_F(EmailWindowTest, AMessageOpenedInTheMailClientIsNeverLoggedAsSent)
 {
     const QString pdf = Home() + "/pdf/Clear View Optics_Smith.PDF";
     Write(pdf);
@@ -174,8 +176,9 @@ TEST_F(EmailWindowTest, ASentOrderPdfIsLoggedAsEmailedAndNothingElseIs)
                                  "Please find attached my record for patient Ann Smith\n--attach\n" +
                                      QFile::encodeName(Home()) + "/AB_Smith.ZIP\norders@lab.example\n");
     }
+    const std::string opened = "The message is open in your mail client; please send it from there.";
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Email has been sent");
+    EXPECT_EQ(ui.messages[0].text, opened);
     EXPECT_TRUE(LoadOrderSummaries().empty());
 
     AttachmentPath = pdf.toStdString();
@@ -193,12 +196,10 @@ TEST_F(EmailWindowTest, ASentOrderPdfIsLoggedAsEmailedAndNothingElseIs)
     w.Command2->click();
     EXPECT_EQ(client.Argv(), "--subject\nRequested File\n--body\nEnclosed is the requested file\n--attach\n" +
                                  QFile::encodeName(pdf) + "\norders@lab.example\n");
-    EXPECT_EQ(ui.messages.back().text, "Email has been sent");
+    EXPECT_EQ(ui.messages.back().text, opened);
     EXPECT_EQ(w.txtMailSubject->text(), "");
-    const std::vector<OrderLogRecord> log = LoadOrderSummaries();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log[0].Emailed);
-    EXPECT_EQ(log[0].LastName, "Smith");
+    EXPECT_TRUE(LoadOrderSummaries().empty());
+    EXPECT_FALSE(OrderRecord.Emailed);
     EXPECT_EQ(AttachmentPath, pdf.toStdString());
 
     AttachmentPath.clear();
