@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -23,19 +24,30 @@ std::filesystem::perms PermissionsOf(const QString& path)
 }
 } // namespace
 
+// A file already on a small file system that is then filled up.
+class WholeFileOnAFullDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        disk = std::make_unique<FullDisk>(root.filePath("disk"));
+        if (!disk->Mounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        ASSERT_TRUE(WriteWholeFile(path, old, nullptr));
+        ASSERT_TRUE(disk->Fill());
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<FullDisk> disk;
+    const QString path = root.filePath("disk/USER.DAT");
+    const QByteArray old = QByteArray(858, 'o');
+};
+
 // On a full disk every size of new content fails, says so in plain words, and leaves the
 // old file byte for byte with nothing else beside it; once there is room the write goes through.
-TEST(WholeFile, OnAFullDiskTheOldFileStaysAndTheFailureSaysTheDiskIsFull)
+TEST_F(WholeFileOnAFullDisk, TheOldFileStaysAndTheFailureSaysTheDiskIsFull)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    FullDisk disk(root.filePath("disk"));
-    if (!disk.Mounted())
-        GTEST_SKIP() << "mounting a small file system needs root";
-    const QString path = root.filePath("disk/USER.DAT");
-    const QByteArray old(858, 'o');
-    ASSERT_TRUE(WriteWholeFile(path, old, nullptr));
-    ASSERT_TRUE(disk.Fill());
 
     // Smaller than one page, and larger than any buffer a writer might keep back.
     for (const qsizetype size : {qsizetype{900}, qsizetype{200 * 1024}}) {
@@ -48,7 +60,7 @@ TEST(WholeFile, OnAFullDiskTheOldFileStaysAndTheFailureSaysTheDiskIsFull)
             << size;
     }
 
-    disk.Free();
+    disk->Free();
     EXPECT_TRUE(WriteWholeFile(path, "new", nullptr));
     EXPECT_EQ(ReadAll(path), "new");
 }
@@ -70,22 +82,13 @@ TEST(WholeFile, ANewFileIsTheUsersAloneAndAnOldOneKeepsItsPermissions)
 }
 
 // A writer that streams into the device and checks nothing is still refused at the commit.
-TEST(WholeFile, AStreamedWriteThatFailedIsNotCommitted)
+TEST_F(WholeFileOnAFullDisk, AStreamedWriteThatFailedIsNotCommitted)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    FullDisk disk(root.filePath("disk"));
-    if (!disk.Mounted())
-        GTEST_SKIP() << "mounting a small file system needs root";
-    const QString path = root.filePath("disk/order.pdf");
-    ASSERT_TRUE(WriteWholeFile(path, "%PDF old", nullptr));
-    ASSERT_TRUE(disk.Fill());
-
     WholeFileWriter writer(path);
     ASSERT_TRUE(writer.Open());
     for (int i = 0; i < 10; ++i)
         writer.Device()->write(QByteArray(1000, 'p'));
     EXPECT_FALSE(writer.Commit());
     EXPECT_EQ(writer.Failure(), "The disk is full");
-    EXPECT_EQ(ReadAll(path), "%PDF old");
+    EXPECT_EQ(ReadAll(path), old);
 }
