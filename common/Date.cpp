@@ -266,10 +266,16 @@ bool ParseDateText(std::string_view text, Date& out)
     s.i = 0;
     if (!s.Number(day, 2))
         return false;
-    if (s.Char('/')) {
-        if (!s.Number(month, 2) || !s.Char('/'))
+    // Day first: "d/m/yyyy", "d.m.yyyy" and "d-m-yyyy" with a month number, "d-mmm-yy" and
+    // "dd mmm yy" with a month name.
+    const char separator = s.i < trimmed.size() ? trimmed[s.i] : '\0';
+    if (separator != '/' && separator != '.' && separator != '-' && separator != ' ')
+        return false;
+    ++s.i;
+    if (separator != ' ' && s.Number(month, 2)) {
+        if (!s.Char(separator))
             return false;
-    } else if (s.Char('-') || s.Char(' ')) {
+    } else if (separator == '-' || separator == ' ') {
         if (!s.Month(month) || !(s.Char('-') || s.Char(' ')))
             return false;
     } else {

@@ -45,7 +45,7 @@ std::string ShortDateText(const Date& d);
 // is exactly midnight, a blank and the time "hh:mm:ss".
 std::string DateText(const Date& d);
 
-// Reads a date written as "d/m/yyyy", "d-mmm-yy", "dd mmm yy", "dd mmm yyyy", "yyyy-mm-dd" or
-// "yyyy/mm/dd", each optionally followed by a blank and "h:mm[:ss]"; a two-digit year 00-29 is 20xx, 30-99
+// Reads a date written as "d/m/yyyy", "d.m.yyyy", "d-m-yyyy", "d-mmm-yy", "dd mmm yy",
+// "dd mmm yyyy", "yyyy-mm-dd" or "yyyy/mm/dd", each optionally followed by a blank and "h:mm[:ss]"; a two-digit year 00-29 is 20xx, 30-99
 // 19xx. False when the text is no such date (out untouched).
 bool ParseDateText(std::string_view text, Date& out);

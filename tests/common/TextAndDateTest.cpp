@@ -110,3 +110,30 @@ TEST(ParseDateText, YearFirstForms)
         EXPECT_EQ(d, c.ok ? c.expected : (Date{1999, 9, 9, 9, 9, 9})) << c.text;
     }
 }
+
+TEST(ParseDateText, DayFirstFormsWithPointsAndDashes)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        Date expected;
+    };
+    const Case cases[] = {
+        {"03.07.1961", true, Date{1961, 7, 3, 0, 0, 0}},
+        {"03-07-1961", true, Date{1961, 7, 3, 0, 0, 0}},
+        {"3.7.1961 08:15", true, Date{1961, 7, 3, 8, 15, 0}},
+        {"03/07/1961", true, Date{1961, 7, 3, 0, 0, 0}},
+        {"03-Jul-1961", true, Date{1961, 7, 3, 0, 0, 0}},
+        {"31.02.1961", false, Date{}},
+        {"03.07-1961", false, Date{}},
+        {"03-07/1961", false, Date{}},
+        {"03 07 1961", false, Date{}},
+        {"03.Jul.1961", false, Date{}},
+    };
+    for (const Case& c : cases) {
+        Date d{1999, 9, 9, 9, 9, 9};
+        EXPECT_EQ(ParseDateText(c.text, d), c.ok) << c.text;
+        EXPECT_EQ(d, c.ok ? c.expected : (Date{1999, 9, 9, 9, 9, 9})) << c.text;
+    }
+}
