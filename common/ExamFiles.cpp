@@ -21,3 +21,29 @@ std::string ExamFilePath(const std::string& spare1, const std::string& name)
         return {};
     return folder + "/" + name;
 }
+
+bool IsStorableExamFileName(const std::string& fileName)
+{
+    if (!IsPlainFileName(fileName) || fileName.front() == '.' || fileName.find("..") != std::string::npos)
+        return false;
+    return fileName.find_first_of("*?[]") == std::string::npos;
+}
+
+std::vector<std::string> ExamOwnedFileNames(const std::string& topographer, const std::string& fileName)
+{
+    std::vector<const char*> extensions;
+    if (topographer == "Manual" || fileName.empty())
+        return {};
+    if (topographer == "Keratron")
+        extensions = {".XLB", ".ZLB", ".TLB", ".ALB", ".PUP", ".PAT"};
+    else if (topographer == "Oculus")
+        extensions = {".COR", ".CRV"};
+    else if (topographer == "TopCon")
+        extensions = {".TCN"};
+    else
+        extensions = {""};
+    std::vector<std::string> names;
+    for (const char* ext : extensions)
+        names.push_back(fileName + ext);
+    return names;
+}

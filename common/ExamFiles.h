@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
+
+// The largest exam file any instrument writes, with a wide margin: an export or package entry
+// above it is refused before it is read.
+inline constexpr std::size_t MaxExportFileBytes = 16u << 20;
 
 // Where an exam's stored files lie. Exams read from an exchange package keep their files in
 // the sub-folder of the exam-file folder named by their Spare1 (the optician's folder);
@@ -12,3 +18,13 @@ std::string ExamFileFolder(const std::string& spare1);
 
 // The folder joined with one stored file's name; empty when either is refused.
 std::string ExamFilePath(const std::string& spare1, const std::string& name);
+
+// True for a stored exam file name that an import may store and a delete may remove: a
+// plain file name without "..", a wildcard ("*", "?", "[", "]") or a leading ".".
+bool IsStorableExamFileName(const std::string& fileName);
+
+// The files an exam owns in its folder: its stored name plus the extensions its
+// topographer stores ("Medmont" and "Zeiss" store the name itself, "Keratron" the five maps
+// and the patient file, "Oculus" ".COR" and ".CRV", "TopCon" ".TCN"); none for "Manual"
+// or an empty name, the name itself for any other topographer.
+std::vector<std::string> ExamOwnedFileNames(const std::string& topographer, const std::string& fileName);

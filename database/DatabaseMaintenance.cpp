@@ -152,17 +152,6 @@ bool ReadExamFiles(const QString& where, int32_t id, std::vector<ExamFile>& file
     return true;
 }
 
-// A stored exam file name that names a file of the folder itself and nothing more.
-bool PlainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name.find("..") != std::string::npos)
-        return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == '*' || c == '?' || c == '[' || c == ']' || c == '\0')
-            return false;
-    return true;
-}
-
 QString CleanAbsolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -439,15 +428,14 @@ void DeleteExamFiles(const std::string& topographer, const std::string& fileName
     }
     // A stored name with a separator, ".." or a wildcard could reach other files: leave them.
     const std::string folder = ExamFileFolder(spare1);
-    if (!PlainFileName(fileName) || folder.empty())
+    if (!IsStorableExamFileName(fileName) || folder.empty())
         return;
-    std::error_code ec;
-    const fs::path dir(folder);
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e;
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(fileName) && fs::is_regular_file(it->symlink_status(e)))
-            fs::remove(it->path(), e);
+    // Only the exam's own files: another exam's name may begin with this one.
+    for (const std::string& name : ExamOwnedFileNames(topographer, fileName)) {
+        const fs::path path = fs::path(folder) / name;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(path, ec)))
+            fs::remove(path, ec);
     }
 }
 

@@ -30,9 +30,9 @@ bool DeletePatient(int32_t patientId);
 bool DeleteExam(int32_t patientId, int32_t examId);
 // Deletes the lens and its node, refreshes the branch and selects the exam.
 bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId);
-// Deletes the regular files directly in the exam's folder (ExamFileFolder of its Spare1)
-// whose names begin with fileName; nothing for a "Manual" exam or a name that is not a
-// plain file name. Errors are ignored.
+// Deletes the regular files the exam owns (ExamOwnedFileNames) directly in its folder
+// (ExamFileFolder of its Spare1); nothing for a "Manual" exam or a name that is not
+// storable (IsStorableExamFileName). Errors are ignored.
 void DeleteExamFiles(const std::string& topographer, const std::string& fileName, const std::string& spare1);
 // Deletes everything inside the folder (symlinks removed, never followed); the folder
 // stays. A path of fewer than three levels is never emptied. False when anything failed.

@@ -50,4 +50,24 @@ TEST_F(ExamFilesTest, NothingWithoutAnOpenDatabase)
     EXPECT_EQ(ExamFilePath("", "m1.mxf"), "");
 }
 
+TEST(StoredExamNames, OnlyNamesADeleteCanRemoveAreStorable)
+{
+    for (const char* name : {"T0003.mxf", "R001234AKERATRON", "0A1B2C", "Exam 7.ZEI", "a.b"})
+        EXPECT_TRUE(IsStorableExamFileName(name)) << name;
+    for (const char* name : {"", ".", "..", "a..b", "S*", "K?1", "[K]", ".hidden", "a/b", "a\\b", "x\ty"})
+        EXPECT_FALSE(IsStorableExamFileName(name)) << name;
+}
+
+TEST(StoredExamNames, EachTopographerOwnsItsNameWithItsExtensions)
+{
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(ExamOwnedFileNames("Medmont", "T1.mxf"), Names{"T1.mxf"});
+    EXPECT_EQ(ExamOwnedFileNames("Zeiss", "Z.ZEI"), Names{"Z.ZEI"});
+    EXPECT_EQ(ExamOwnedFileNames("Keratron", "K"), (Names{"K.XLB", "K.ZLB", "K.TLB", "K.ALB", "K.PUP", "K.PAT"}));
+    EXPECT_EQ(ExamOwnedFileNames("Oculus", "O"), (Names{"O.COR", "O.CRV"}));
+    EXPECT_EQ(ExamOwnedFileNames("TopCon", "C"), Names{"C.TCN"});
+    EXPECT_EQ(ExamOwnedFileNames("Manual", "M"), Names{});
+    EXPECT_EQ(ExamOwnedFileNames("Keratron", ""), Names{});
+}
+
 } // namespace

@@ -103,10 +103,10 @@ TEST_F(MaintenanceTest, DeletePatientRemovesRowsBranchAndOnlyItsExamFiles)
     EXPECT_FALSE(Has(PatientNodeKey(adams)));
     EXPECT_FALSE(Has(ExamNodeKey(adams, adamsRight)));
     EXPECT_TRUE(Has(PatientNodeKey(brown)));
-    for (const char* gone : {"KER1", "KER1.ALB", "KER1.TLB"})
+    for (const char* gone : {"KER1.ALB", "KER1.TLB"})
         EXPECT_FALSE(InFolder(gone)) << gone;
-    // Neighbours, the typed exam's name, a subfolder, and a link (never followed) stay.
-    for (const char* kept : {"OTHER.ALB", "MED2.mxf", "MAN1.x", "sub/KER1.ALB", "KER1.link"})
+    // Neighbours, names the exam does not own, a subfolder, and a link (never followed) stay.
+    for (const char* kept : {"KER1", "OTHER.ALB", "MED2.mxf", "MAN1.x", "sub/KER1.ALB", "KER1.link"})
         EXPECT_TRUE(InFolder(kept)) << kept;
     EXPECT_TRUE(QFile::exists(outside + "/target.txt"));
     EXPECT_EQ(mainWindow.calls, std::vector<std::string>{"ShowPatient"});
@@ -237,6 +237,34 @@ TEST_F(MaintenanceTest, ExamFilesAreDeletedOnlyForPlainNames)
     DeleteExamFiles("Manual", "MAN1", "");
     EXPECT_TRUE(InFolder("MAN1.x"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MaintenanceTest, ExamFilesDeletedAreExactlyThoseTheExamOwns)
+{
+    struct Case
+    {
+        const char* topographer;
+        const char* fileName;
+        std::vector<const char*> gone, kept;
+    };
+    const std::vector<Case> cases = {
+        {"Medmont", "PFX.mxf", {"PFX.mxf"}, {"PFX.mxf-other.mxf", "PFX.mxf.bak"}},
+        {"Medmont", "T", {"T"}, {"T0003.mxf", "T0004.mxf"}},
+        {"Keratron", "K7", {"K7.XLB", "K7.ZLB", "K7.TLB", "K7.ALB", "K7.PUP", "K7.PAT"}, {"K7", "K70.ALB", "K7.XLB2"}},
+        {"Oculus", "OC", {"OC.COR", "OC.CRV"}, {"OC", "OC.TCN", "OC2.COR"}},
+        {"TopCon", "TC", {"TC.TCN"}, {"TC", "TC.COR", "TCX.TCN"}},
+        {"Zeiss", "Z1.ZEI", {"Z1.ZEI"}, {"Z1.ZEI.ZEI", "Z10.ZEI"}},
+    };
+    for (const Case& c : cases) {
+        for (const auto* list : {&c.gone, &c.kept})
+            for (const char* name : *list)
+                Touch(ExamFolder() + "/" + name);
+        DeleteExamFiles(c.topographer, c.fileName, "");
+        for (const char* name : c.gone)
+            EXPECT_FALSE(InFolder(name)) << c.topographer << " " << name;
+        for (const char* name : c.kept)
+            EXPECT_TRUE(InFolder(name)) << c.topographer << " " << name;
+    }
 }
 
 TEST_F(MaintenanceTest, DeleteExamRemovesFilesFromTheOpticianFolderItNames)
