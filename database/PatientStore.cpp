@@ -499,25 +499,37 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
 }
 } // namespace
 
+PatientLookup FindPatientBySourceId(const std::string& sourceId, PatientRecord& patient)
+{
+    if (sourceId.empty())
+        return PatientLookup::NotFound;
+    QSqlQuery q(DBConnection());
+    q.prepare("SELECT id FROM Patient WHERE sourceid = ? ORDER BY id");
+    q.addBindValue(Q(sourceId));
+    if (!q.exec()) {
+        ShowDatabaseError("The patient could not be found.", InWords(q.lastError()));
+        return PatientLookup::Failed;
+    }
+    if (!q.next())
+        return PatientLookup::NotFound;
+    PatientRecord found = patient;
+    found.id = q.value(0).toInt();
+    if (LoadPatient(found))
+        patient = std::move(found);
+    return PatientLookup::Found;
+}
+
 bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opticianId)
 {
-    QSqlDatabase db = DBConnection();
-    if (!sourceId.empty()) {
-        QSqlQuery q(db);
-        q.prepare("SELECT id FROM Patient WHERE sourceid = ? ORDER BY id");
-        q.addBindValue(Q(sourceId));
-        if (!q.exec()) {
-            ShowDatabaseError("The patient could not be found.", InWords(q.lastError()));
-            return false;
-        }
-        if (q.next()) {
-            PatientRecord found = patient;
-            found.id = q.value(0).toInt();
-            if (LoadPatient(found))
-                patient = std::move(found);
-            return true;
-        }
+    switch (FindPatientBySourceId(sourceId, patient)) {
+    case PatientLookup::Found:
+        return true;
+    case PatientLookup::Failed:
+        return false;
+    case PatientLookup::NotFound:
+        break;
     }
+    QSqlDatabase db = DBConnection();
     const std::string id = sourceId.empty() ? GeneratedPatientID() : sourceId;
 
     QSqlQuery insert(db);

@@ -18,6 +18,11 @@
 // The record is left unchanged when nothing could be found or added.
 bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opticianId);
 
+enum class PatientLookup { Found, NotFound, Failed };
+// Finds and loads the patient whose sourceid is `sourceId` (the first by id), adding
+// nothing; an empty source id is never found. Failed after the database's message.
+PatientLookup FindPatientBySourceId(const std::string& sourceId, PatientRecord& patient);
+
 // Saves the patient row and every exam, then reloads the record (WorkLens kept). The row
 // is the one with the record's id; a record with id 0 goes to the first row whose
 // strPatientID or sourceid equals its trimmed strPatientID (blanks and case ignored).

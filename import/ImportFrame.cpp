@@ -6,7 +6,11 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseMaintenance.h"
+#include "database/ExamFileRows.h"
+#include "database/DatabaseFile.h"
 #include "database/PatientStore.h"
+#include "database/PatientTreeSync.h"
+#include "database/ScopedTransaction.h"
 #include "topography/Analyser.h"
 
 #include <filesystem>
@@ -34,21 +38,15 @@ std::string PatientText(const ExamImport& import, const PatientRecord& p)
     return text;
 }
 
-bool StoredFileExists(const ExamRecord& exam, const std::string& name)
-{
-    const std::string path = ExamFilePath(exam.Spare1, name);
-    std::error_code ec;
-    return !path.empty() && fs::exists(path, ec);
-}
-
-// Copies the export files; false after the message, with this import's copies removed.
+// Copies the export files over any leftovers of the same names; false after the message,
+// with this import's copies removed.
 bool CopyFiles(const ExamImport& import)
 {
     for (const StoredCopy& c : import.Copies) {
         const std::string to = ExamFilePath(import.Exam.Spare1, c.Name);
         std::error_code ec;
-        if (c.KeepExisting && !to.empty() && fs::exists(to, ec))
-            continue;
+        if (!to.empty())
+            fs::remove(to, ec);
         if (to.empty() || !fs::is_regular_file(c.From, ec) ||
             !fs::copy_file(c.From, to, fs::copy_options::none, ec)) {
             DeleteExamFiles(import.Exam.Topographer, import.Exam.FileName, import.Exam.Spare1);
@@ -59,11 +57,63 @@ bool CopyFiles(const ExamImport& import)
     return true;
 }
 
-// Removes the row that FindOrAddPatient inserted for an import that went no further.
-void RemoveAddedPatient(const PatientRecord& added)
+// False after the message when the stored name could not be deleted again or would share
+// its beginning with another exam's stored name.
+bool StorableName(const ExamRecord& exam)
 {
-    if (added.id != 0)
-        DeletePatient(added.id);
+    const std::string refused = "This exam cannot be stored: its file name \"" + exam.FileName + "\" ";
+    if (!IsStorableExamFileName(exam.FileName) || ExamFileFolder(exam.Spare1).empty()) {
+        Tell(refused + "cannot name a file");
+        return false;
+    }
+    const std::string clash = ClashingExamFileName(exam.FileName, exam.Spare1);
+    if (!clash.empty()) {
+        Tell(refused + "clashes with the stored exam file \"" + clash + "\"");
+        return false;
+    }
+    return true;
+}
+
+// Adds a new patient's row (unless another program has added it meanwhile: the exam then
+// joins that patient), appends the exam and saves, in one transaction, so that nothing of
+// the import is stored unless all of it is. False after the message.
+bool StoreExam(const ExamImport& import, int32_t opticianId, PatientRecord& found, bool& existed, int32_t& examNo)
+{
+    ScopedTransaction transaction;
+    if (!transaction.Begun()) {
+        ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
+        return false;
+    }
+    int32_t addedId = 0;
+    if (!existed) {
+        std::string sourceId = import.SourceId;
+        PatientRecord added;
+        if (FindOrAddPatient(sourceId, added, opticianId)) {
+            added.WorkLens = found.WorkLens;
+            found = added;
+            existed = true;
+        } else if (added.id == 0) {
+            return false; // the database has told the user
+        } else {
+            addedId = found.id = added.id;
+            found.strPatientID = sourceId;
+        }
+    }
+    const ExamRecord& exam = import.Exam;
+    OneBasedList<ExamRecord>& list = exam.IsLeftEye ? found.LeftExams : found.RightExams;
+    int32_t& count = exam.IsLeftEye ? found.LeftExamCount : found.RightExamCount;
+    list.Add(exam);
+    count = list.Count();
+    examNo = count;
+    const bool saved = DBSave(found, true); // tells its own failure
+    if (saved && transaction.Commit())
+        return true;
+    if (saved)
+        ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
+    transaction.Rollback();
+    if (addedId != 0)
+        TreeSync().RemovePatientNode(addedId);
+    return false;
 }
 
 } // namespace
@@ -71,43 +121,35 @@ void RemoveAddedPatient(const PatientRecord& added)
 ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
                             int32_t opticianId)
 {
+    ExamRecord& exam = import.Exam;
+    if (!StorableName(exam))
+        return ImportOutcome::Failed;
     // The record is worked on as a copy, so a failed import leaves the caller's as it was.
+    // A new patient's row is added only with the exam.
     PatientRecord found;
     found.WorkLens = patient.WorkLens;
-    std::string sourceId = import.SourceId;
-    const bool existed = FindOrAddPatient(sourceId, found, opticianId);
-    if (found.id == 0)
-        return ImportOutcome::Failed; // the database has told the user
+    const PatientLookup lookup = FindPatientBySourceId(import.SourceId, found);
+    if (lookup == PatientLookup::Failed)
+        return ImportOutcome::Failed;
+    bool existed = lookup == PatientLookup::Found;
     if (!existed) {
-        const int32_t id = found.id;
         ClearPatient(found);
-        found.id = id;
         found.keratometer = BuildStamp;
-        found.strPatientID = sourceId;
-        if (import.FillNewPatient && !import.FillNewPatient(found)) {
-            RemoveAddedPatient(found);
+        found.strPatientID = import.SourceId;
+        if (import.FillNewPatient && !import.FillNewPatient(found))
             return ImportOutcome::Failed;
-        }
     }
     int32_t left = found.CurrentLeftExam, right = found.CurrentRightExam;
-    const std::string patientText = PatientText(import, found);
-    ExamRecord& exam = import.Exam;
 
-    bool seenBefore = false;
-    for (const std::string& name : import.SeenIfStored)
-        seenBefore = seenBefore || StoredFileExists(exam, name);
-    if (!seenBefore && !CopyFiles(import)) {
-        if (!existed)
-            RemoveAddedPatient(found);
+    const bool seenBefore = ExamRowNamesFile(exam.FileName, exam.Spare1);
+    if (!seenBefore && !CopyFiles(import))
         return ImportOutcome::CopyFailed;
-    }
     if (import.AfterDuplicateTest)
         import.AfterDuplicateTest(seenBefore, found);
 
     const std::string eye = exam.IsLeftEye ? "LEFT" : "RIGHT";
     if (seenBefore) {
         if (!existed) {
-            RemoveAddedPatient(found);
             Tell("DB ERROR: Exam has been seen before but Patient is not in database");
             return ImportOutcome::Failed;
         }
@@ -125,25 +167,22 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
         leftExamNo = left;
         rightExamNo = right;
         MainWindow().ShowExam(exam.IsLeftEye, exam.IsLeftEye ? left : right,
-                              "This exam for patient " + patientText + " has been imported previously", "Old Exam");
+                              "This exam for patient " + PatientText(import, found) + " has been imported previously",
+                              "Old Exam");
         return ImportOutcome::SeenBefore;
     }
 
     AnalyseImportedExam(exam);
-    OneBasedList<ExamRecord>& list = exam.IsLeftEye ? found.LeftExams : found.RightExams;
-    int32_t& count = exam.IsLeftEye ? found.LeftExamCount : found.RightExamCount;
-    list.Add(exam);
-    count = list.Count();
-    (exam.IsLeftEye ? left : right) = count;
-    if (!DBSave(found, true)) {
+    int32_t examNo = 0;
+    if (!StoreExam(import, opticianId, found, existed, examNo)) {
         DeleteExamFiles(exam.Topographer, exam.FileName, exam.Spare1);
-        if (!existed)
-            RemoveAddedPatient(found);
         return ImportOutcome::Failed;
     }
+    (exam.IsLeftEye ? left : right) = examNo;
     patient = found;
     leftExamNo = left;
     rightExamNo = right;
+    const std::string patientText = PatientText(import, found);
     if (existed) {
         MainWindow().ShowExam(exam.IsLeftEye, exam.IsLeftEye ? left : right,
                               "Found a new " + eye + " eye exam for patient " + patientText + import.Note, "New Exam");

@@ -8,17 +8,20 @@
 #include <string>
 #include <vector>
 
-// The steps every exam import shares once its export has been read: find or add the
-// patient, fill a new one, the duplicate test, the stored copies, the analysis, the append,
-// the save and the report through MainWindow(). An import that fails after the patient was
-// found or added leaves the database as it was: a patient row it inserted is removed again,
-// and so are the stored copies it made.
+// The steps every exam import shares once its export has been read: the stored name's
+// check, find the patient or fill a new one, the duplicate test, the stored copies, the
+// analysis, the append, the save and the report through MainWindow(). A new patient's row,
+// the exam's row and the patient's save are one transaction: an import that fails or is cut
+// short stores no row, and the copies it made are removed (or, after a kill, left behind).
+//
+// The exam has been imported before when an exam row bears its stored name; a stored file
+// that no row names is a leftover of an import or delete cut short and is replaced. So a
+// repeat of an interrupted import always stores the exam, once.
 
 struct StoredCopy
 {
     std::string From;            // the export file
     std::string Name;            // its plain name in ExamFilesDir
-    bool KeepExisting = false;   // a stored file of that name is left as it is
 };
 
 struct ExamImport
@@ -26,7 +29,6 @@ struct ExamImport
     std::string SourceId;                 // what the instrument calls the patient
     ExamRecord Exam;                      // strExamID, Topographer, FileName, date, eye
     std::vector<StoredCopy> Copies;       // in copy order
-    std::vector<std::string> SeenIfStored; // stored names whose presence means imported before
     // Fills a new patient from the export after the record was cleared; false (after its
     // own message) ends the import.
     std::function<bool(PatientRecord&)> FillNewPatient;

@@ -4,6 +4,7 @@
 #include "common/Date.h"
 #include "common/PlainFileName.h"
 #include "common/UiServices.h"
+#include "import/ImportFiles.h"
 #include "import/ImportFrame.h"
 #include "import/formats/KeratronFiles.h"
 #include "import/formats/MD5.h"
@@ -42,7 +43,8 @@ std::vector<std::string> RegularFiles(const std::string& folder)
     return names;
 }
 
-bool IsRegularFile(const std::string& path)
+// A regular file itself, not a link to one: only such files leave the drop folder.
+bool IsRegularNotLink(const std::string& path)
 {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() == fs::file_type::regular;
@@ -54,13 +56,13 @@ void ClearKeratronDropFolder(const std::string& folder, const std::string& baseN
 {
     std::error_code ec;
     for (const char* ext : MapExtensions)
-        if (IsRegularFile(folder + "/" + baseName + ext))
+        if (IsRegularNotLink(folder + "/" + baseName + ext))
             fs::remove(folder + "/" + baseName + ext, ec);
     for (const std::string& name : RegularFiles(folder))
         if (name.size() >= 12 && EndsWith(name, ".XLB") && name.compare(name.size() - 11, 6, testNumber) == 0)
             return;
     const std::string patientFile = folder + "/~" + testNumber + ".PAT";
-    if (IsRegularFile(patientFile))
+    if (IsRegularNotLink(patientFile))
         fs::remove(patientFile, ec);
 }
 
@@ -76,31 +78,17 @@ std::string KeratronDropFolder()
     return ProgramFilePath(QStringLiteral("Data/KeratronTemp")).toStdString();
 }
 
-void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
-                        const std::string& fileName, int32_t opticianId)
+namespace {
+
+// Imports the exam of the map `name` in `folder`. A refusal is told through `refuse`, which
+// names a drop-folder exam, and leaves the exam's files where they are.
+void ImportOneExam(const std::string& folder, const std::string& name, bool fromDropFolder,
+                   const std::function<void(const std::string&)>& refuse, PatientRecord& patient,
+                   int32_t& leftExamNo, int32_t& rightExamNo, int32_t opticianId)
 {
-    // 1. The exam: a chosen map, or the first one waiting in the drop folder.
-    const bool fromDropFolder = fileName.empty();
-    std::string folder, name;
-    if (!fromDropFolder) {
-        const fs::path chosen = fs::absolute(fs::path(fileName));
-        folder = chosen.parent_path().string();
-        name = chosen.filename().string();
-    } else {
-        folder = KeratronDropFolder();
-        for (const std::string& n : RegularFiles(folder))
-            if (EndsWith(n, ".XLB")) {
-                name = n;
-                break;
-            }
-        if (name.empty()) {
-            Tell("No Keratron exams found");
-            return;
-        }
-    }
     // A map name is eye letter, six-character test number, exam letter, "." and extension.
     if (name.size() < 12 || name.compare(name.size() - 12, 8, "KERATRON") == 0) {
-        Tell("Unexpected filename format");
+        refuse("Unexpected filename format");
         return;
     }
     const std::string key = name.substr(name.size() - 12);
@@ -108,40 +96,41 @@ void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& ri
     const std::string baseName = key.substr(0, 8);
     const std::string patientName = "~" + testNumber + ".PAT";
     if (!IsPlainFileName(baseName) || !IsPlainFileName(patientName)) {
-        Tell("Unexpected filename format");
+        refuse("Unexpected filename format");
         return;
     }
     const std::string basePath = folder + "/" + baseName;
     const std::string patientPath = folder + "/" + patientName;
 
     // 3. All six files.
-    bool allThere = IsRegularFile(patientPath);
+    bool allThere = IsRegularNotLink(patientPath);
     for (const char* ext : MapExtensions)
-        allThere = allThere && IsRegularFile(basePath + ext);
+        allThere = allThere && IsRegularNotLink(basePath + ext);
     if (!allThere) {
-        Tell(fromDropFolder ? "Not all Exam Files found for Test Number " + testNumber + " were found"
-                            : "Not all files associated to file " + fileName + " were found");
+        refuse(fromDropFolder ? "Not all Exam Files found for Test Number " + testNumber + " were found"
+                              : "Not all files associated to file " + folder + "/" + name + " were found");
         return;
     }
+    for (const std::string& path : {patientPath, basePath + ".XLB", basePath + ".ZLB", basePath + ".TLB",
+                                    basePath + ".ALB", basePath + ".PUP"})
+        if (const std::string refusal = OversizedExportMessage(path); !refusal.empty()) {
+            refuse(refusal);
+            return;
+        }
 
     // 4 to 6. Everything is read and checked before the database is touched.
     KeratronPatientFile pat;
     if (!ReadKeratronPatientFile(patientPath, pat)) {
-        Tell("The Keratron patient file could not be read: " + patientPath);
+        refuse("The Keratron patient file could not be read: " + patientPath);
         return;
     }
     std::string digest;
     if (!ExamDigest().DigestFile(basePath + ".ALB", digest)) {
-        Tell("The Keratron exam file could not be read: " + basePath + ".ALB");
+        refuse("The Keratron exam file could not be read: " + basePath + ".ALB");
         return;
     }
     if (eyeLetter != "L" && eyeLetter != "R") {
-        Tell("Eye is neither left or right???");
-        return;
-    }
-    Date birth = Date::NotGiven();
-    if (!pat.BirthDate.empty() && !ParseDateText(pat.BirthDate, birth)) {
-        Tell("The birth date in the Keratron patient file is not a date: " + pat.BirthDate);
+        refuse("Eye is neither left or right???");
         return;
     }
 
@@ -155,13 +144,17 @@ void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& ri
     const Date now = Date::Now();
     Date::Make(now.year, now.month, now.day, 0, 0, 0, exam.date);
     exam.IsLeftEye = eyeLetter == "L";
-    for (const char* ext : MapExtensions) {
-        import.Copies.push_back({basePath + ext, exam.FileName + ext, false});
-        import.SeenIfStored.push_back(exam.FileName + ext);
-    }
-    import.Copies.push_back({patientPath, exam.FileName + ".PAT", true});
+    for (const char* ext : MapExtensions)
+        import.Copies.push_back({basePath + ext, exam.FileName + ext});
+    import.Copies.push_back({patientPath, exam.FileName + ".PAT"});
     import.CopyFailedMessage = "File Copy Error: " + basePath;
+    // The birth date counts only for a new patient: a known one keeps what is stored.
     import.FillNewPatient = [&](PatientRecord& p) {
+        Date birth = Date::NotGiven();
+        if (!pat.BirthDate.empty() && !ParseDateText(pat.BirthDate, birth)) {
+            refuse("The birth date in the Keratron patient file is not a date: " + pat.BirthDate);
+            return false;
+        }
         p.FirstName = pat.FirstName;
         p.LastName = pat.LastName;
         p.DOB = birth;
@@ -182,4 +175,31 @@ void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& ri
             ClearKeratronDropFolder(folder, baseName, testNumber);
     };
     RunExamImport(import, patient, leftExamNo, rightExamNo, opticianId);
+}
+
+} // namespace
+
+void ImportKeratronExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo,
+                        const std::string& fileName, int32_t opticianId)
+{
+    if (!fileName.empty()) {
+        const fs::path chosen = fs::absolute(fs::path(fileName));
+        ImportOneExam(chosen.parent_path().string(), chosen.filename().string(), false, Tell, patient, leftExamNo,
+                      rightExamNo, opticianId);
+        return;
+    }
+    // Every exam waiting is tried on its own, so one that is refused holds up no other.
+    const std::string folder = KeratronDropFolder();
+    bool any = false;
+    for (const std::string& name : RegularFiles(folder)) {
+        if (!EndsWith(name, ".XLB"))
+            continue;
+        any = true;
+        const auto tell = [&](const std::string& text) {
+            Tell(text + "\r\n\r\nThe Keratron exam " + name + " was not imported and stays in " + folder + ".");
+        };
+        ImportOneExam(folder, name, true, tell, patient, leftExamNo, rightExamNo, opticianId);
+    }
+    if (!any)
+        Tell("No Keratron exams found");
 }

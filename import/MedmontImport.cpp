@@ -2,8 +2,9 @@
 
 #include "common/Date.h"
 #include "common/NumberFormat.h"
-#include "common/PlainFileName.h"
+#include "common/ExamFiles.h"
 #include "common/UiServices.h"
+#include "import/ImportFiles.h"
 #include "import/ImportFrame.h"
 
 #include <pugixml.hpp>
@@ -135,6 +136,8 @@ int32_t ReadMedmontExport(const std::string& path, MedmontExport& out)
         ShowMessage("Error Parsing Export File: not a regular file", ProgramTitle, MsgIcon::Critical);
         return MedmontXmlError;
     }
+    if (!ExportSizeAccepted(path))
+        return MedmontXmlError;
     // No document type is read, so no entity of the file is ever loaded or expanded.
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_file(path.c_str(), pugi::parse_default & ~pugi::parse_doctype);
@@ -166,7 +169,7 @@ int32_t ReadMedmontExport(const std::string& path, MedmontExport& out)
         out.Exam.date = ConvertedDate(dateText);
         out.SourceId = Text(test, "PatientID");
         // The ID names the stored copy.
-        if (!IsPlainFileName(id)) {
+        if (!IsStorableExamFileName(id)) {
             Tell("The exam ID of this Medmont export cannot name a file: " + path);
             return MedmontXmlError;
         }
@@ -200,8 +203,7 @@ int32_t ImportMedmontExam(std::string& path, PatientRecord& patient, int32_t& le
 
     bool detailsMissing = false;
     import.TitleInPatientText = true;
-    import.Copies = {{path, import.Exam.FileName, false}};
-    import.SeenIfStored = {import.Exam.FileName};
+    import.Copies = {{path, import.Exam.FileName}};
     import.CopyFailedMessage = "File Copy Error: " + path;
     import.FillNewPatient = [&](PatientRecord& p) {
         if (!read.HasPatient) {

@@ -97,20 +97,6 @@ bool ReadOculusExportList(const std::string& path, OculusExportEntry& out)
     return true;
 }
 
-bool ConvertOculusDates(const OculusExportEntry& entry, Date& examDate, Date& birth)
-{
-    if (!ParseDateText(entry.ExamText, examDate)) {
-        Tell("The exam date in the Oculus export is not a date: " + entry.ExamText);
-        return false;
-    }
-    birth = Date::NotGiven();
-    if (!entry.BirthText.empty() && !ParseDateText(MatchSystemDateSeparator(entry.BirthText), birth)) {
-        Tell("The birth date in the Oculus export is not a date: " + entry.BirthText);
-        return false;
-    }
-    return true;
-}
-
 void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo, const std::string& folder,
                       int32_t opticianId)
 {
@@ -120,21 +106,23 @@ void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& righ
         return;
     const std::string exportList = FindInFolder(dir, "EXPORT.CSV");
     OculusExportEntry entry;
-    if (exportList.empty() || !IsRegularFile(exportList) || !ReadOculusExportList(exportList, entry))
+    if (exportList.empty() || !IsRegularFile(exportList) || !ExportSizeAccepted(exportList) ||
+        !ReadOculusExportList(exportList, entry))
         return;
     const bool left = entry.IsLeftEye;
     const std::string eye = left ? ".OS" : ".OD";
     const std::string cornea = FindInFolder(dir, "CORNEA" + eye), curvature = FindInFolder(dir, "CURVAT" + eye);
-    if (cornea.empty() || curvature.empty() || !IsRegularFile(cornea) || !IsRegularFile(curvature))
+    if (cornea.empty() || curvature.empty() || !IsRegularFile(cornea) || !IsRegularFile(curvature) ||
+        !ExportSizeAccepted(cornea) || !ExportSizeAccepted(curvature))
         return;
     std::string identity;
     if (!ExamDigest().DigestFile(cornea, identity))
         return;
-    // Both dates are checked before the database is touched.
     ExamImport import;
-    Date birth;
-    if (!ConvertOculusDates(entry, import.Exam.date, birth))
+    if (!ParseDateText(entry.ExamText, import.Exam.date)) {
+        Tell("The exam date in the Oculus export is not a date: " + entry.ExamText);
         return;
+    }
 
     import.SourceId = entry.LastName + entry.FirstName + MatchSystemDateSeparator(entry.BirthText);
     ExamRecord& exam = import.Exam;
@@ -143,11 +131,16 @@ void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& righ
     exam.FileName = identity;
     exam.IsLeftEye = left;
     exam.Spare2 = entry.SimK;
-    import.Copies = {{cornea, identity + ".COR", false}, {curvature, identity + ".CRV", false}};
-    import.SeenIfStored = {identity + ".COR", identity + ".CRV"};
+    import.Copies = {{cornea, identity + ".COR"}, {curvature, identity + ".CRV"}};
     import.CopyFailedMessage = "File Copy Error: " + cornea;
     const std::string first = entry.FirstName, last = entry.LastName;
+    // The birth date counts only for a new patient: a known one keeps what is stored.
     import.FillNewPatient = [&](PatientRecord& p) {
+        Date birth = Date::NotGiven();
+        if (!entry.BirthText.empty() && !ParseDateText(MatchSystemDateSeparator(entry.BirthText), birth)) {
+            Tell("The birth date in the Oculus export is not a date: " + entry.BirthText);
+            return false;
+        }
         p.FirstName = first;
         p.LastName = last;
         p.DOB = birth;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/Date.h"
 #include "common/PatientRecord.h"
 
 #include <cstdint>
@@ -33,15 +32,11 @@ struct OculusExportEntry
 // (silently), or after a message when the line has fewer than 16 fields or names no eye.
 bool ReadOculusExportList(const std::string& path, OculusExportEntry& out);
 
-// The exam date and the birth date (NotGiven when none is written) of an entry; false
-// after a message when either is no date.
-bool ConvertOculusDates(const OculusExportEntry& entry, Date& examDate, Date& birth);
-
 // Imports the exam of the last line of EXPORT.CSV in `folder` (empty: the Windows folder of
 // OculusVariant under the drive root) with CORNEA.OD/OS and CURVAT.OD/OS, found by name
 // without regard to case. The identity is the digest of the CORNEA file; the files are
 // stored as identity + ".COR" and ".CRV"; Spare2 keeps the instrument's "p flat steep axis".
-// A missing folder, file or digest ends silently; every other refusal is told, and all come
-// before the database is touched.
+// A missing folder, file or digest ends silently; every other refusal is told. The birth date
+// is read only for a new patient.
 void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo, const std::string& folder,
                       int32_t opticianId);

@@ -23,7 +23,7 @@ void ImportTopConExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& righ
                       int32_t opticianId)
 {
     const std::string path = ImportPath(fileName);
-    if (!IsRegularFile(path))
+    if (!IsRegularFile(path) || !ExportSizeAccepted(path))
         return;
     TopConHeader h;
     const TopConRead read = ReadTopConHeader(path, h);
@@ -54,8 +54,7 @@ void ImportTopConExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& righ
     exam.Topographer = "TopCon";
     exam.FileName = identity;
     exam.IsLeftEye = left;
-    import.Copies = {{path, identity + ".TCN", false}};
-    import.SeenIfStored = {identity + ".TCN"};
+    import.Copies = {{path, identity + ".TCN"}};
     import.CopyFailedMessage = "File Copy Error: " + path;
     import.FillNewPatient = [&](PatientRecord& p) {
         p.FirstName = h.FirstName;

@@ -1,7 +1,7 @@
 #include "import/ZeissImport.h"
 
 #include "common/Date.h"
-#include "common/PlainFileName.h"
+#include "common/ExamFiles.h"
 #include "common/UiServices.h"
 #include "import/ImportFiles.h"
 #include "import/ImportFrame.h"
@@ -39,6 +39,8 @@ void ImportZeissExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& right
         Tell("Empty path. Where do I get Zeiss files from?");
         return;
     }
+    if (IsRegularFile(csvPath) && !ExportSizeAccepted(csvPath))
+        return;
     std::vector<std::string> v;
     if (!IsRegularFile(csvPath) ||
         !ReadCsvKeys(ZeissExportKeys, v, csvPath)) {
@@ -48,7 +50,7 @@ void ImportZeissExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& right
     const std::string& examId = v[ExamId];
     const std::string identity = examId.size() > 40 ? examId.substr(examId.size() - 40) : examId;
     // The identity names the stored copy.
-    if (!IsPlainFileName(identity)) {
+    if (!IsStorableExamFileName(identity)) {
         Tell("The Exam_ID of this Zeiss export cannot name a file: " + examId);
         return;
     }
@@ -59,16 +61,10 @@ void ImportZeissExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& right
         Tell("Eye is neither left or right???");
         return;
     }
-    // Both dates are checked before the database is touched.
     ExamImport import;
     const std::string examDate = CleanZeissDate(v[ExamDateTime]);
     if (!ParseDateText(examDate, import.Exam.date)) {
         Tell("The exam date of this Zeiss export is not a date: " + examDate);
-        return;
-    }
-    Date birth = Date::NotGiven();
-    if (!v[BirthDate].empty() && !ParseDateText(v[BirthDate], birth)) {
-        Tell("The birth date of this Zeiss export is not a date: " + v[BirthDate]);
         return;
     }
 
@@ -78,10 +74,15 @@ void ImportZeissExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& right
     exam.Topographer = "Zeiss";
     exam.FileName = identity + ".ZEI";
     exam.IsLeftEye = left;
-    import.Copies = {{csvPath, exam.FileName, false}};
-    import.SeenIfStored = {exam.FileName};
+    import.Copies = {{csvPath, exam.FileName}};
     import.CopyFailedMessage = "File Copy Error: " + csvPath;
+    // The birth date counts only for a new patient: a known one keeps what is stored.
     import.FillNewPatient = [&](PatientRecord& p) {
+        Date birth = Date::NotGiven();
+        if (!v[BirthDate].empty() && !ParseDateText(v[BirthDate], birth)) {
+            Tell("The birth date of this Zeiss export is not a date: " + v[BirthDate]);
+            return false;
+        }
         p.FirstName = v[FirstName];
         p.LastName = v[LastName];
         p.DOB = birth;

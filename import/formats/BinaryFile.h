@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ExamFiles.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,7 +12,7 @@ class BinaryFile
 {
 public:
     // False when the file cannot be read or is larger than maxBytes.
-    bool Load(const std::string& path, std::size_t maxBytes = 16u << 20);
+    bool Load(const std::string& path, std::size_t maxBytes = MaxExportFileBytes);
 
     std::size_t Size() const { return m_data.size(); }
     std::size_t Position() const { return m_position; }

@@ -15,7 +15,7 @@ constexpr int Points = 256;
 // The file whole, when it is a TopCon export.
 TopConRead Load(const std::string& path, BinaryFile& f)
 {
-    if (!f.Load(path, 4u << 20))
+    if (!f.Load(path))
         return TopConRead::Missing;
     if (f.Int16() != 492 || f.Size() < TopConFileSize)
         return TopConRead::NotTopCon;

@@ -133,18 +133,70 @@ TEST_F(KeratronImport, SentTwiceShowsSeenBeforeAndChangesNothing)
     EXPECT_EQ(window.lastTitle, "Old Exam");
 }
 
-TEST_F(KeratronImport, TwoExamsWaitingAreImportedOneAtATime)
+TEST_F(KeratronImport, EveryExamWaitingIsImportedEachOnItsOwn)
 {
     WriteKeratronExam(drop, Toric(), KeratronPatient{}, 'R', "001234", 'A');
     WriteKeratronExam(drop, Toric(), KeratronPatient{}, 'L', "001234", 'A');
     Import();
-    EXPECT_EQ(patient.LeftExamCount, 1); // L001234A comes first
-    EXPECT_EQ(FilesIn(drop), (std::vector<std::string>{"R001234A.ALB", "R001234A.PUP", "R001234A.TLB", "R001234A.XLB",
-                                                       "R001234A.ZLB", "~001234.PAT"}));
-    Import();
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_EQ(summaries[0].EyeLetter, "L"); // L001234A comes first
+    EXPECT_EQ(summaries[1].EyeLetter, "R");
+    EXPECT_EQ(patient.LeftExamCount, 1);
     EXPECT_EQ(patient.RightExamCount, 1);
     EXPECT_EQ(Count("Patient"), 1);
     EXPECT_EQ(Count("Exam"), 2);
+    EXPECT_TRUE(FilesIn(drop).empty());
+}
+
+TEST_F(KeratronImport, RefusedDropFolderExamIsNamedAndBlocksNoOther)
+{
+    // A new patient whose birth date is no date sorts first; a valid exam waits behind it.
+    KeratronPatient badDate;
+    badDate.Number = 7;
+    badDate.BirthDate = "31/02/1960";
+    WriteKeratronExam(drop, Toric(), badDate, 'L', "000007", 'A');
+    WriteKeratronExam(drop, Toric(), KeratronPatient{}, 'R', "001234", 'A');
+    Import();
+    ASSERT_GE(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The birth date in the Keratron patient file is not a date: 31/02/1960\r\n\r\n"
+                                   "The Keratron exam L000007A.XLB was not imported and stays in " +
+                                       drop + ".");
+    EXPECT_EQ(Count("Patient"), 1);
+    EXPECT_EQ(patient.FirstName, "Grace");
+    EXPECT_EQ(patient.RightExamCount, 1);
+    EXPECT_EQ(FilesIn(drop), (std::vector<std::string>{"L000007A.ALB", "L000007A.PUP", "L000007A.TLB", "L000007A.XLB",
+                                                       "L000007A.ZLB", "~000007.PAT"}));
+    // Each later run tells it again and still imports what arrives behind it.
+    WriteKeratronExam(drop, Toric(), KeratronPatient{}, 'L', "001234", 'A');
+    ui.messages.clear();
+    Import();
+    EXPECT_EQ(ui.messages.at(0).text.rfind("The birth date in the Keratron patient file is not a date", 0), 0u);
+    EXPECT_EQ(patient.LeftExamCount, 1);
+    EXPECT_EQ(Count("Exam"), 2);
+}
+
+TEST_F(KeratronImport, KnownPatientsBirthDateIsNeitherReadNorChanged)
+{
+    KeratronPatient first;
+    first.Number = 4242;
+    first.BirthDate = "03/07/1961";
+    WriteKeratronExam(drop, Toric(), first, 'R', "004242", 'A');
+    Import();
+    ASSERT_EQ(Count("Patient"), 1);
+    const Date born{1961, 7, 3, 0, 0, 0};
+    EXPECT_EQ(patient.DOB, born);
+    int n = 0;
+    for (const char* text : {"03.07.1961", "31/02/1960", "not a date"}) {
+        KeratronPatient again = first;
+        again.BirthDate = text;
+        WriteKeratronExam(drop, Toric(), again, 'L', "00424" + std::to_string(++n), 'A');
+        ui.messages.clear();
+        Import();
+        EXPECT_EQ(patient.LeftExamCount, n) << text;
+        EXPECT_EQ(ui.messages.size(), 0u) << text; // a known patient's exam is shown, not told
+        EXPECT_EQ(patient.DOB, born) << text;
+    }
+    EXPECT_EQ(Count("Patient"), 1);
     EXPECT_TRUE(FilesIn(drop).empty());
 }
 
@@ -175,26 +227,29 @@ TEST_F(KeratronImport, RefusalsChangeNothing)
     std::filesystem::remove(drop + "/R000001A.PUP");
     ui.messages.clear();
     Import();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Not all Exam Files found for Test Number 000001 were found"});
+    const std::string named = "\r\n\r\nThe Keratron exam R000001A.XLB was not imported and stays in " + drop + ".";
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Not all Exam Files found for Test Number 000001 were found" + named});
     KeratronPatient badDate;
     badDate.BirthDate = "31/02/1960";
     WriteKeratronExam(drop, Toric(), badDate, 'R', "000001", 'A');
     ui.messages.clear();
     Import();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"The birth date in the Keratron patient file is not a date: 31/02/1960"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The birth date in the Keratron patient file is not a date: 31/02/1960" + named});
     EXPECT_EQ(DatabaseText(), before);
     EXPECT_TRUE(FilesIn(ExamFilesDir).empty());
     EXPECT_EQ(FilesIn(drop).size(), 6u); // nothing deleted from the folder
     EXPECT_TRUE(summaries.empty());
 }
 
-TEST_F(KeratronImport, FailedDigestEndsTheImport)
+TEST_F(KeratronImport, OversizedMapIsRefusedWithItsSize)
 {
     WriteKeratronExam(drop, Toric(), KeratronPatient{});
-    // Too long for the digest's 32-bit bit count.
     std::filesystem::resize_file(drop + "/R001234A.ALB", 1u << 28);
     Import();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"The Keratron exam file could not be read: " + drop + "/R001234A.ALB"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The file " + drop + "/R001234A.ALB is 256.0 MB, far larger than any "
+                                                "exam export (16 MB at most): it is not imported.\r\n\r\n"
+                                                "The Keratron exam R001234A.XLB was not imported and stays in " +
+                                                drop + "."});
     EXPECT_EQ(Count("Patient"), 0);
     EXPECT_TRUE(FilesIn(ExamFilesDir).empty());
 }
@@ -203,11 +258,11 @@ TEST_F(KeratronImport, FailedCopyRemovesThisImportsCopies)
 {
     WriteKeratronExam(drop, Toric(), KeratronPatient{});
     const std::string fileName = "R001234A" + Identity(drop + "/R001234A.ALB", " 1234");
-    // The fifth copy cannot be written.
-    std::filesystem::create_symlink("/nonexistent/corvia/x", ExamFilesDir + "/" + fileName + ".PUP");
+    // The fifth copy cannot be written: a folder holding a file stands in its place.
+    std::filesystem::create_directories(ExamFilesDir + "/" + fileName + ".PUP/x");
     Import();
     EXPECT_EQ(Texts(), std::vector<std::string>{"File Copy Error: " + drop + "/R001234A"});
-    EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{fileName + ".PUP"}); // the link only
+    EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{fileName + ".PUP"}); // the folder only
     EXPECT_EQ(Count("Patient"), 0);
     EXPECT_EQ(FilesIn(drop).size(), 6u);
 }

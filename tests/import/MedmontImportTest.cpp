@@ -209,8 +209,9 @@ TEST_F(MedmontImport, ChosenThroughTheFrameOnce)
     EXPECT_EQ(window.lastMessage, "This exam for patient Mrs Augusta Lovelace has been imported previously");
     EXPECT_EQ(window.lastTitle, "Old Exam");
 
-    // Seen before, but the exam is no longer the patient's.
-    Sql("DELETE FROM Exam WHERE strExamID = 'TEST2'");
+    // Seen before, but the exam now belongs to another patient.
+    Sql("INSERT INTO Patient (strPatientID, sourceid) VALUES ('P9', 'P9')");
+    Sql("UPDATE Exam SET PatientID = (SELECT id FROM Patient WHERE sourceid = 'P9') WHERE strExamID = 'TEST2'");
     window.calls.clear();
     EXPECT_EQ(Import(exports + "/second.mxf"), MedmontImported);
     EXPECT_EQ(Texts(), std::vector<std::string>{"DB Error: Exam seen before, Patient found in DB butExam not found in Patient record"});
@@ -219,12 +220,17 @@ TEST_F(MedmontImport, ChosenThroughTheFrameOnce)
 
 TEST_F(MedmontImport, SeenBeforeWithAnUnknownPatientLeavesNoPatientRow)
 {
+    // The exam is stored, under a patient of another source id.
     const std::string path = Export(NewPatientExport());
-    std::ofstream(ExamFilesDir + "/TEST1.mxf") << "kept";
+    EXPECT_EQ(Import(path), MedmontImported);
+    Sql("UPDATE Patient SET sourceid = 'P9', strPatientID = 'P9'");
+    const QByteArray stored = ReadBytes(QString::fromStdString(ExamFilesDir + "/TEST1.mxf"));
+    ui.messages.clear();
     EXPECT_EQ(Import(path), MedmontImported);
     EXPECT_EQ(Texts(), std::vector<std::string>{"DB ERROR: Exam has been seen before but Patient is not in database"});
-    EXPECT_EQ(Count("Patient"), 0);
-    EXPECT_EQ(ReadBytes(QString::fromStdString(ExamFilesDir + "/TEST1.mxf")), QByteArray("kept"));
+    EXPECT_EQ(Count("Patient"), 1);
+    EXPECT_EQ(Count("Exam"), 1);
+    EXPECT_EQ(ReadBytes(QString::fromStdString(ExamFilesDir + "/TEST1.mxf")), stored);
 }
 
 TEST_F(MedmontImport, NewPatientWithoutDetailsLeavesNoPatientRow)
