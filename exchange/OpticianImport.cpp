@@ -7,6 +7,7 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
+#include "database/ExamFileRows.h"
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"
@@ -27,13 +28,14 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
 
 constexpr zip_int64_t MaxEntries = 2000;
-constexpr zip_uint64_t MaxEntrySize = 256ull * 1024 * 1024;
 
 struct Entry
 {
@@ -55,50 +57,89 @@ bool IsLink(zip_t* za, zip_uint64_t i)
     return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Every entry into memory; false for a package that must not be unpacked.
-bool ReadEntries(zip_t* za, std::vector<Entry>& entries)
+bool IsMasterName(const std::string& name)
+{
+    return name.rfind("emailexport.", 0) == 0;
+}
+
+std::string Megabytes(zip_uint64_t bytes)
+{
+    return std::to_string(bytes / (1u << 20)) + "." + std::to_string(bytes % (1u << 20) * 10 / (1u << 20)) + " MB";
+}
+
+// Checks every entry and reads those `wanted` accepts into memory; empty, or why the
+// package must not be unpacked.
+std::string ReadEntries(zip_t* za, const std::function<bool(const std::string&)>& wanted, std::vector<Entry>& entries)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0 || count > MaxEntries)
-        return false;
-    zip_uint64_t total = 0;
+        return "it holds more than " + std::to_string(MaxEntries) + " entries";
+    std::set<std::string> names;
     for (zip_int64_t n = 0; n < count; ++n) {
         const auto i = static_cast<zip_uint64_t>(n);
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
-            return false;
+            return "an entry cannot be read";
         const std::string name = st.name;
         if (!IsPlainFileName(name) || IsLink(za, i))
-            return false;
+            return "the entry " + name + " is no plain file";
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            return false;
-        total += st.size;
-        if (st.size > MaxEntrySize || total > 4 * MaxEntrySize)
-            return false;
-        for (const Entry& e : entries)
-            if (e.name == name)
-                return false;
+            return "the entry " + name + " is encrypted";
+        if (!names.insert(name).second)
+            return "the entry " + name + " is there twice";
+        const zip_uint64_t limit = IsMasterName(name) ? MaxExchangeDocumentSize : MaxExportFileBytes;
+        if (st.size > limit)
+            return "the entry " + name + " is " + Megabytes(st.size) + ", far larger than any exam file (" +
+                   Megabytes(limit) + " at most)";
+        if (!wanted(name))
+            continue;
         std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(za, i, 0), zip_fclose);
         if (!f)
-            return false;
+            return "the entry " + name + " cannot be unpacked";
         // The size is only what the directory claims: memory grows with the bytes really
         // unpacked, and an entry holding more or fewer than it claims is refused.
         QByteArray bytes;
         char chunk[65536];
         for (;;) {
-            const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
-            if (n < 0 || static_cast<zip_uint64_t>(bytes.size()) + static_cast<zip_uint64_t>(n) > st.size)
-                return false;
-            if (n == 0)
+            const zip_int64_t got = zip_fread(f.get(), chunk, sizeof chunk);
+            if (got < 0 || static_cast<zip_uint64_t>(bytes.size()) + static_cast<zip_uint64_t>(got) > st.size)
+                return "the entry " + name + " does not hold what the package says";
+            if (got == 0)
                 break;
-            bytes.append(chunk, static_cast<qsizetype>(n));
+            bytes.append(chunk, static_cast<qsizetype>(got));
         }
         if (static_cast<zip_uint64_t>(bytes.size()) != st.size)
-            return false;
+            return "the entry " + name + " does not hold what the package says";
         entries.push_back({name, bytes});
     }
-    return true;
+    return {};
+}
+
+// The stored names of the package's exams, or why one of them cannot be stored in the
+// optician's folder: not storable, or the same as (or the beginning of) another exam's.
+std::string ExamFileNames(const std::vector<ExchangeExam>& exams, const std::string& folderName,
+                          std::set<std::string>& owned)
+{
+    std::vector<std::string> stored;
+    for (const ExchangeExam& x : exams) {
+        const std::string& name = x.exam.FileName;
+        if (x.exam.Topographer == "Manual" || name.empty())
+            continue;
+        const std::string refused = "the exam file name \"" + name + "\" ";
+        if (!IsStorableExamFileName(name))
+            return refused + "cannot name a file";
+        for (const std::string& other : stored)
+            if (other.starts_with(name) || name.starts_with(other))
+                return refused + "clashes with the package's exam file \"" + other + "\"";
+        std::string clash = ExamRowNamesFile(name, folderName) ? name : ClashingExamFileName(name, folderName);
+        if (!clash.empty())
+            return refused + "clashes with the stored exam file \"" + clash + "\"";
+        stored.push_back(name);
+        for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, name))
+            owned.insert(file);
+    }
+    return {};
 }
 
 // The files and folders one import made, so that a failed import takes away exactly those.
@@ -136,6 +177,14 @@ private:
     std::vector<QString> m_files;
     std::vector<QString> m_folders;
 };
+
+// True when the file holds exactly these bytes: it is kept as it is.
+bool SameBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && f.size() == bytes.size() &&
+           f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
 
 // The new patient with its exams and lenses, read back; false after a message.
 bool StoreRows(const pugi::xml_document& doc, std::vector<ExchangeExam>& exams, int32_t optician,
@@ -199,34 +248,28 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
     const std::string folderName = OpticianFolderName(q.value(0).toString().toStdString());
     const std::string folderPath = folderName.empty() ? std::string() : ExamFileFolder(folderName);
 
-    std::vector<Entry> entries;
-    const bool readable = ReadEntries(za.get(), entries);
-    bool hasMaster = false;
-    for (const Entry& e : entries)
-        hasMaster = hasMaster || e.name.rfind("emailexport.", 0) == 0;
-    if (readable && !hasMaster) {
+    // The document first: its exams name the only other entries that are unpacked.
+    std::vector<Entry> master;
+    std::string refusal = ReadEntries(za.get(), IsMasterName, master);
+    if (refusal.empty() && master.empty()) {
         ShowMessage("ZIP file does not contain master emailexport file, unable to open, please ensure you are "
                     "opening a valid ZIP file");
         return false;
     }
-    if (!readable || folderPath.empty()) {
-        ShowMessage(readFailure);
+    if (!refusal.empty() || folderPath.empty()) {
+        ShowMessage(readFailure + (refusal.empty() ? "" : ": " + refusal));
         return false;
     }
 
     // The document, from the scrambled file or the plain one.
     QByteArray xml;
-    std::vector<const Entry*> examFiles;
-    for (const Entry& e : entries) {
+    for (const Entry& e : master) {
         if (e.name == "emailexport.bin") {
             const std::vector<uint8_t> in(e.bytes.begin(), e.bytes.end());
             const std::vector<uint8_t> out = UnscrambleBytes(in, ExchangeScrambleKey());
             xml = QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
-        } else if (e.name == "emailexport.xml") {
-            if (xml.isEmpty())
-                xml = e.bytes;
-        } else {
-            examFiles.push_back(&e);
+        } else if (e.name == "emailexport.xml" && xml.isEmpty()) {
+            xml = e.bytes;
         }
     }
     pugi::xml_document doc;
@@ -235,15 +278,18 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         ShowMessage(readFailure);
         return false;
     }
-    const QDir folder(QString::fromStdString(folderPath));
-    for (const Entry* e : examFiles) {
-        QFile existing(folder.filePath(QString::fromStdString(e->name)));
-        if (existing.exists() && (!existing.open(QIODevice::ReadOnly) || existing.readAll() != e->bytes)) {
-            ShowMessage(readFailure + ": " + e->name + " differs from the file of that name already stored");
-            return false;
-        }
+    std::set<std::string> owned;
+    refusal = ExamFileNames(exams, folderName, owned);
+    std::vector<Entry> examFiles;
+    if (refusal.empty())
+        refusal = ReadEntries(za.get(), [&](const std::string& name) { return owned.contains(name); }, examFiles);
+    if (!refusal.empty()) {
+        ShowMessage(readFailure + ": " + refusal);
+        return false;
     }
-
+    // A stored file of one of these names belongs to no exam (the names were checked against
+    // the rows): it is a leftover of an import cut short, and is replaced.
+    const QDir folder(QString::fromStdString(folderPath));
     // Everything checked: unpack and store, all of it or nothing. The write lock comes
     // first, so a database another program holds stops the import before any file is made.
     BusyPointer busy;
@@ -256,11 +302,12 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
     std::string failure;
     if (!written.MakeFolder(folder.path()))
         failure = "cannot make " + folder.path().toStdString();
-    for (const Entry* e : examFiles) {
-        const QString path = folder.filePath(QString::fromStdString(e->name));
-        if (!failure.empty() || QFile::exists(path))
+    for (const Entry& e : examFiles) {
+        const QString path = folder.filePath(QString::fromStdString(e.name));
+        if (!failure.empty() || SameBytes(path, e.bytes))
             continue;
-        if (!written.Write(path, e->bytes))
+        QFile::remove(path);
+        if (!written.Write(path, e.bytes))
             failure = "cannot write " + path.toStdString();
     }
     PatientRecord filled;

@@ -594,17 +594,26 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
         EXPECT_EQ(Rows("Patient"), 0);
         EXPECT_TRUE(QDir(examDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
-    // A file that would replace a different one of the same name.
+    // A file of the same name that another exam of the optician owns.
     {
         QDir().mkpath(examDir + "/Bobs  Optics");
         QFile clash(examDir + "/Bobs  Optics/m1.mxf");
         ASSERT_TRUE(clash.open(QIODevice::WriteOnly));
         clash.write("another exam");
         clash.close();
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec("INSERT INTO Exam (PatientID, Topographer, FileName, Spare1) "
+                           "VALUES (99, 'Medmont', 'm1.mxf', 'Bobs  Optics')"));
+        ui.messages.clear();
         EXPECT_FALSE(ImportOpticianZip(good, m_opticianId));
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + good +
+                                               ": the exam file name \"m1.mxf\" clashes with the stored exam file "
+                                               "\"m1.mxf\"");
         EXPECT_EQ(Rows("Patient"), 0);
+        EXPECT_EQ(Rows("Exam"), 1);
         ASSERT_TRUE(clash.open(QIODevice::ReadOnly));
         EXPECT_EQ(clash.readAll(), "another exam");
+        ASSERT_TRUE(q.exec("DELETE FROM Exam"));
     }
     EXPECT_FALSE(ImportOpticianZip(good, "1 OR 1=1"));
     EXPECT_EQ(ui.messages.back().text, "Please select an optician first");
@@ -789,6 +798,95 @@ TEST_F(ImportTest, DatabaseFailurePartwayLeavesNoRowsNoNewFilesAndNoBranch)
     EXPECT_EQ(Rows("Lens"), 2);
     EXPECT_EQ(branches.shown, std::set<int>{CurrentPatient.id});
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
+}
+
+// The entries the exams name are unpacked, over leftovers of an import cut short; nothing
+// else is. Names a delete would refuse or that begin another exam's name are refused.
+TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReachOthers)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    int err = 0;
+    zip_t* za = zip_open(zip.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    std::vector<std::pair<std::string, QByteArray>> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        QByteArray bytes(1 << 16, '\0');
+        bytes.resize(static_cast<qsizetype>(zip_fread(f, bytes.data(), 1 << 16)));
+        zip_fclose(f);
+        entries.push_back({zip_get_name(za, static_cast<zip_uint64_t>(i), 0), bytes});
+    }
+    zip_close(za);
+    ASSERT_EQ(entries.at(0).first, "emailexport.bin");
+    const std::vector<uint8_t> plainBytes =
+        UnscrambleBytes(std::vector<uint8_t>(entries[0].second.begin(), entries[0].second.end()), ExchangeScrambleKey());
+    const QByteArray plain(reinterpret_cast<const char*>(plainBytes.data()), static_cast<qsizetype>(plainBytes.size()));
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    ASSERT_TRUE(folder.mkpath("."));
+
+    // A leftover of a killed import, and entries no exam names (one of 20 MB).
+    {
+        QFile leftover(folder.filePath("m1.mxf"));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("<half");
+    }
+    std::vector<std::pair<std::string, QByteArray>> extra = entries;
+    extra.push_back({"planted.bin", QByteArray(1000, 'p')});
+    extra.push_back({"K1.PAT", "named: the Keratron exam's patient file"});
+    const std::string withExtra = (Home() + "/extra.zip").toStdString();
+    WriteZip(withExtra, extra);
+    ASSERT_TRUE(ImportOpticianZip(withExtra, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name).join(" "), "K1.ALB K1.PAT K1.PUP K1.TLB K1.XLB K1.ZLB m1.mxf");
+    QFile m1(folder.filePath("m1.mxf"));
+    ASSERT_TRUE(m1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m1.readAll(), "data of m1.mxf");
+    EXPECT_EQ(Rows("Exam"), 3);
+
+    // The same package again: its exams are stored already.
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+    EXPECT_EQ(ui.messages.back().text,
+              "Failed to read " + zip + ": the exam file name \"K1\" clashes with the stored exam file \"K1\"");
+    EXPECT_EQ(Rows("Exam"), 3);
+
+    // Only the Medmont exam stays stored; the package's Keratron exam comes before its Medmont one.
+    {
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec("DELETE FROM Exam WHERE FileName <> 'm1.mxf'"));
+    }
+    struct Case
+    {
+        const char* name;      // in place of m1.mxf
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"m", "the exam file name \"m\" clashes with the stored exam file \"m1.mxf\""},
+        {"m1.mxf-other.mxf", "the exam file name \"m1.mxf-other.mxf\" clashes with the stored exam file \"m1.mxf\""},
+        {"K", "the exam file name \"K\" clashes with the package's exam file \"K1\""},
+        {"a..b", "the exam file name \"a..b\" cannot name a file"},
+        {"S*", "the exam file name \"S*\" cannot name a file"},
+    };
+    const std::string path = (Home() + "/crafted.zip").toStdString();
+    for (const Case& c : cases) {
+        QByteArray document = plain;
+        document.replace("strFileName='m1.mxf'", QByteArray("strFileName='") + c.name + "'");
+        WriteZip(path, {{"emailexport.xml", document}, {c.name, "x"}});
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId)) << c.name;
+        ASSERT_FALSE(ui.messages.empty()) << c.name;
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + path + ": " + c.refusal) << c.name;
+    }
+    // An entry far larger than any exam file, named or not.
+    std::vector<std::pair<std::string, QByteArray>> big = entries;
+    big.push_back({"huge.bin", QByteArray(20 << 20, '\0')});
+    WriteZip(path, big);
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+    EXPECT_EQ(ui.messages.back().text,
+              "Failed to read " + path + ": the entry huge.bin is 20.0 MB, far larger than any exam file (16.0 MB at most)");
+    EXPECT_EQ(Rows("Exam"), 1);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 7);
 }
 
 TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
