@@ -1,8 +1,8 @@
 #include "import/MedmontImport.h"
 
 #include "common/Date.h"
-#include "common/NumberFormat.h"
 #include "common/ExamFiles.h"
+#include "common/NumberFormat.h"
 #include "common/UiServices.h"
 #include "import/ImportFiles.h"
 #include "import/ImportFrame.h"

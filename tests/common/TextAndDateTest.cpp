@@ -85,7 +85,7 @@ TEST(Date, ParsesWhatItWrites)
     EXPECT_TRUE(untouched.IsNotGiven());
 }
 
-TEST(ParseDateText, YearFirstForms)
+TEST(ParseDateText, YearFirstAndNumericDayFirstForms)
 {
     struct Case
     {
@@ -103,23 +103,6 @@ TEST(ParseDateText, YearFirstForms)
         {"2011-04/11", false, Date{}},
         {"2011-04-11T10:22:33", false, Date{}},
         {"201-04-11", false, Date{}},
-    };
-    for (const Case& c : cases) {
-        Date d{1999, 9, 9, 9, 9, 9};
-        EXPECT_EQ(ParseDateText(c.text, d), c.ok) << c.text;
-        EXPECT_EQ(d, c.ok ? c.expected : (Date{1999, 9, 9, 9, 9, 9})) << c.text;
-    }
-}
-
-TEST(ParseDateText, DayFirstFormsWithPointsAndDashes)
-{
-    struct Case
-    {
-        const char* text;
-        bool ok;
-        Date expected;
-    };
-    const Case cases[] = {
         {"03.07.1961", true, Date{1961, 7, 3, 0, 0, 0}},
         {"03-07-1961", true, Date{1961, 7, 3, 0, 0, 0}},
         {"3.7.1961 08:15", true, Date{1961, 7, 3, 8, 15, 0}},
@@ -137,3 +120,4 @@ TEST(ParseDateText, DayFirstFormsWithPointsAndDashes)
         EXPECT_EQ(d, c.ok ? c.expected : (Date{1999, 9, 9, 9, 9, 9})) << c.text;
     }
 }
+

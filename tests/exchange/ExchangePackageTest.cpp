@@ -497,6 +497,29 @@ protected:
         }
         ASSERT_EQ(zip_close(za), 0);
     }
+    // Every entry of a package, in order (entries of up to 64 kB).
+    static std::vector<std::pair<std::string, QByteArray>> ReadZip(const std::string& path)
+    {
+        std::vector<std::pair<std::string, QByteArray>> entries;
+        int err = 0;
+        zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+        EXPECT_NE(za, nullptr);
+        for (zip_int64_t i = 0; za && i < zip_get_num_entries(za, 0); ++i) {
+            zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+            QByteArray bytes(1 << 16, '\0');
+            bytes.resize(static_cast<qsizetype>(zip_fread(f, bytes.data(), 1 << 16)));
+            zip_fclose(f);
+            entries.push_back({zip_get_name(za, static_cast<zip_uint64_t>(i), 0), bytes});
+        }
+        if (za)
+            zip_close(za);
+        return entries;
+    }
+    static QByteArray Unscrambled(const QByteArray& bin)
+    {
+        const std::vector<uint8_t> plain = UnscrambleBytes(std::vector<uint8_t>(bin.begin(), bin.end()), ExchangeScrambleKey());
+        return QByteArray(reinterpret_cast<const char*>(plain.data()), static_cast<qsizetype>(plain.size()));
+    }
     std::string m_opticianId;
     std::vector<QByteArray> m_keep;
 };
@@ -527,15 +550,10 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
     const std::string good = (Home() + "/pkg.zip").toStdString();
     PackAndSwitch(good);
     int err = 0;
-    zip_t* za = zip_open(good.c_str(), ZIP_RDONLY, &err);
-    ASSERT_NE(za, nullptr);
-    zip_file_t* f = zip_fopen(za, "emailexport.bin", 0);
-    QByteArray bin(4096, '\0');
-    bin.resize(static_cast<qsizetype>(zip_fread(f, bin.data(), 4096)));
-    zip_fclose(f);
-    zip_close(za);
-    const std::vector<uint8_t> plainBytes = UnscrambleBytes(std::vector<uint8_t>(bin.begin(), bin.end()), ExchangeScrambleKey());
-    const QByteArray plain(reinterpret_cast<const char*>(plainBytes.data()), static_cast<qsizetype>(plainBytes.size()));
+    const auto packed = ReadZip(good);
+    ASSERT_EQ(packed.at(0).first, "emailexport.bin");
+    const QByteArray bin = packed[0].second;
+    const QByteArray plain = Unscrambled(bin);
     QByteArray badNumber = plain;
     badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
     QByteArray leaving = plain;
@@ -806,22 +824,9 @@ TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReac
 {
     const std::string zip = (Home() + "/pkg.zip").toStdString();
     PackAndSwitch(zip);
-    int err = 0;
-    zip_t* za = zip_open(zip.c_str(), ZIP_RDONLY, &err);
-    ASSERT_NE(za, nullptr);
-    std::vector<std::pair<std::string, QByteArray>> entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        QByteArray bytes(1 << 16, '\0');
-        bytes.resize(static_cast<qsizetype>(zip_fread(f, bytes.data(), 1 << 16)));
-        zip_fclose(f);
-        entries.push_back({zip_get_name(za, static_cast<zip_uint64_t>(i), 0), bytes});
-    }
-    zip_close(za);
+    const auto entries = ReadZip(zip);
     ASSERT_EQ(entries.at(0).first, "emailexport.bin");
-    const std::vector<uint8_t> plainBytes =
-        UnscrambleBytes(std::vector<uint8_t>(entries[0].second.begin(), entries[0].second.end()), ExchangeScrambleKey());
-    const QByteArray plain(reinterpret_cast<const char*>(plainBytes.data()), static_cast<qsizetype>(plainBytes.size()));
+    const QByteArray plain = Unscrambled(entries[0].second);
     const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
     ASSERT_TRUE(folder.mkpath("."));
 

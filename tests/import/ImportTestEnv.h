@@ -14,6 +14,17 @@
 #include <string>
 #include <vector>
 
+// A toric cornea whose radii, flat axis and p the tests know.
+inline KnownCornea ToricCornea()
+{
+    KnownCornea c;
+    c.R0 = 7.8;
+    c.R0Steep = 7.5;
+    c.P = 0.8;
+    c.FlatAxis = 20;
+    return c;
+}
+
 // An import into the default database of a temporary program folder, with a scripted user,
 // a recording main window and the map summaries collected instead of shown.
 class ImportTest : public DatabaseTest

@@ -12,16 +12,6 @@
 
 namespace {
 
-KnownCornea Cornea()
-{
-    KnownCornea c;
-    c.R0 = 7.8;
-    c.R0Steep = 7.5;
-    c.P = 0.8;
-    c.FlatAxis = 20;
-    return c;
-}
-
 class InterruptedImport : public ImportTest
 {
 protected:
@@ -31,7 +21,7 @@ protected:
         o.WithPatient = true;
         o.Id = id;
         const std::string path = exports + "/" + id + ".xml";
-        WriteMedmontExport(path, Cornea(), o);
+        WriteMedmontExport(path, ToricCornea(), o);
         return path;
     }
     int32_t ImportMedmont(std::string path) { return ImportMedmontExam(path, patient, left, right, 0); }
@@ -96,7 +86,7 @@ TEST_F(InterruptedImport, KeratronImportKilledMidwayIsRepeatedWhole)
 {
     const std::string drop = KeratronDropFolder();
     std::filesystem::create_directories(drop);
-    WriteKeratronExam(drop, Cornea(), KeratronPatient{});
+    WriteKeratronExam(drop, ToricCornea(), KeratronPatient{});
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -146,7 +136,7 @@ TEST_F(InterruptedImport, StoredNamesThatCouldReachOtherExamsAreRefused)
         e.PatientId = "Z" + std::to_string(++n);
         e.ExamId = c.examId;
         const std::string path = exports + "/z" + std::to_string(n) + ".csv";
-        WriteZeissExport(path, Cornea(), e);
+        WriteZeissExport(path, ToricCornea(), e);
         ui.messages.clear();
         ImportZeissExam(patient, left, right, path, 0);
         EXPECT_EQ(Texts(), std::vector<std::string>{c.message}) << c.examId;
@@ -173,21 +163,21 @@ TEST_F(InterruptedImport, ExportsFarLargerThanAnyRealOneAreRefusedWithTheirSize)
     EXPECT_EQ(Texts(), std::vector<std::string>{refusal(medmont, "200.0")});
     // A TopCon export with 50 MB appended.
     const std::string topcon = exports + "/Calctemp.dat";
-    WriteTopConExport(topcon, Cornea());
+    WriteTopConExport(topcon, ToricCornea());
     std::filesystem::resize_file(topcon, std::filesystem::file_size(topcon) + (50u << 20));
     ui.messages.clear();
     ImportTopConExam(patient, left, right, topcon, 0);
     EXPECT_EQ(Texts(), std::vector<std::string>{refusal(topcon, "50.1")});
     // Zeiss and Oculus files.
     const std::string zeiss = exports + "/zeiss.csv";
-    WriteZeissExport(zeiss, Cornea());
+    WriteZeissExport(zeiss, ToricCornea());
     std::filesystem::resize_file(zeiss, 17u << 20);
     ui.messages.clear();
     ImportZeissExam(patient, left, right, zeiss, 0);
     EXPECT_EQ(Texts(), std::vector<std::string>{refusal(zeiss, "17.0")});
     const std::string oculus = exports + "/oculus";
     std::filesystem::create_directories(oculus);
-    WriteOculusExport(oculus, Cornea());
+    WriteOculusExport(oculus, ToricCornea());
     std::filesystem::resize_file(oculus + "/CORNEA.OD", 20u << 20);
     ui.messages.clear();
     ImportOculusExam(patient, left, right, oculus, 0);
@@ -201,11 +191,11 @@ TEST_F(InterruptedImport, ExportsFarLargerThanAnyRealOneAreRefusedWithTheirSize)
 TEST_F(InterruptedImport, KnownPatientsBirthDateIsNotRead)
 {
     ZeissExport z;
-    WriteZeissExport(exports + "/z1.csv", Cornea(), z);
+    WriteZeissExport(exports + "/z1.csv", ToricCornea(), z);
     ImportZeissExam(patient, left, right, exports + "/z1.csv", 0);
     z.BirthDate = "07/11/58 or so";
     z.ExamId = "E2";
-    WriteZeissExport(exports + "/z2.csv", Cornea(), z);
+    WriteZeissExport(exports + "/z2.csv", ToricCornea(), z);
     ui.messages.clear();
     ImportZeissExam(patient, left, right, exports + "/z2.csv", 0);
     EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
@@ -214,7 +204,7 @@ TEST_F(InterruptedImport, KnownPatientsBirthDateIsNotRead)
     // The same for Oculus, whose source id holds the birth date as written (here one that
     // a patient's row was given by hand).
     const auto write = [&](const char* folder, const OculusExportLine& line, double r0) {
-        KnownCornea c = Cornea();
+        KnownCornea c = ToricCornea();
         c.R0 = r0; // another exam
         std::filesystem::create_directories(exports + folder);
         WriteOculusExport(exports + folder, c, line);

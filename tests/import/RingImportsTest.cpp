@@ -12,16 +12,6 @@ namespace {
 
 constexpr double RingSplineAllowance = 0.12; // the ring readers' spline, as their own tests allow
 
-KnownCornea Toric()
-{
-    KnownCornea c;
-    c.R0 = 7.8;
-    c.R0Steep = 7.5;
-    c.P = 0.8;
-    c.FlatAxis = 20;
-    return c;
-}
-
 std::string PlainDigest(const std::string& path)
 {
     QFile f(QString::fromStdString(path));
@@ -54,7 +44,7 @@ TEST_F(RingImports, OculusExportEndToEnd)
 {
     OculusExportLine line;
     line.Eye = "Left";
-    WriteOculusExport(exports, Toric(), line, {"Older;Exam;;01.01.1950;01.01.2000;10:00:00;Right;;0,5;7,0;7,0;;;;;0,0"});
+    WriteOculusExport(exports, ToricCornea(), line, {"Older;Exam;;01.01.1950;01.01.2000;10:00:00;Right;;0,5;7,0;7,0;;;;;0,0"});
     const std::string identity = PlainDigest(exports + "/CORNEA.OS");
     ImportOculusExam(patient, left, right, exports, 0);
     ASSERT_EQ(Count("Patient"), 1);
@@ -143,7 +133,7 @@ TEST(OculusDates, SeparatorRuleFollowsTheProgramsShortDate)
 
 TEST_F(RingImports, ZeissExportEndToEnd)
 {
-    WriteZeissExport(exports + "/zeiss.csv", Toric());
+    WriteZeissExport(exports + "/zeiss.csv", ToricCornea());
     ImportZeissExam(patient, left, right, exports + "/zeiss.csv", 0);
     ASSERT_EQ(Count("Patient"), 1);
     EXPECT_EQ(One("SELECT FirstName || ' ' || LastName || '|' || sourceid || '|' || Notes FROM Patient").toString(),
@@ -228,7 +218,7 @@ TEST_F(RingImports, ZeissEdgeCases)
 
 TEST_F(RingImports, TopConExportEndToEnd)
 {
-    WriteTopConExport(exports + "/Calctemp.dat", Toric());
+    WriteTopConExport(exports + "/Calctemp.dat", ToricCornea());
     const std::string identity = PlainDigest(exports + "/Calctemp.dat");
     ImportTopConExam(patient, left, right, exports + "/Calctemp.dat", 0);
     ASSERT_EQ(Count("Patient"), 1);
