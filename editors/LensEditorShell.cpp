@@ -170,7 +170,7 @@ void LensEditorShell::SetDesignControls()
         ToggleToricBackSurface(true);
         flatBoxes();
         spxSteepBOZR.Set(bs.r_steep(1));
-        spxSteepBVP.Set(WorkingLens.bvp_steep);
+        spxSteepBVP.Set(SteepPowerShown());
     };
     auto sphericalBoxes = [&] {
         ToricTicked = false;
@@ -357,7 +357,7 @@ void LensEditorShell::ApplyLensEdit()
         return;
     }
     DrawPicture();
-    spxSteepBVP.Set(WorkingLens.bvp_steep);
+    spxSteepBVP.Set(SteepPowerShown());
     FluoresceinDrawn = true;
     LoadLensIntoForm(CurrentLens);
     ApplyEnabled = false;
@@ -641,9 +641,17 @@ void LensEditorShell::ToggleToricBackSurface(bool ticked)
         FitVeloraUltraToric(WorkingLens, cornea, ToricPrescription(), varifocal, varifocal ? ReadingAdd : 0);
     ShowSteepControls();
     spxSteepBOZR.Set(WorkingLens.back_surface.r_steep(1));
-    spxSteepBVP.Set(RoundDownToStep025(WorkingLens.bvp_steep));
+    // The Velora box is the steep power Apply reads; the others show what the setter makes.
+    spxSteepBVP.Set(velora ? RoundDownToStep025(WorkingLens.bvp_steep) : SteepPowerShown());
     // Recompute at once, so CurrentLens, the picture and Save agree with the boxes.
     ApplyLensEdit();
+}
+
+double LensEditorShell::SteepPowerShown() const
+{
+    // A Velora steep power is typed in steps; the ultra and varifocal setters work theirs
+    // out, and the lens is made, shown and ordered at the nearest step.
+    return m_design == EditorDesign::Velora ? WorkingLens.bvp_steep : SteepPowerToMake(WorkingLens);
 }
 
 // ---- Picture ----

@@ -148,6 +148,8 @@ private:
     bool DesignStep();
     bool SetToricDesign(bool varifocal);
     SpecRx ToricPrescription() const;
+    // The steep power the steep box shows for the working lens.
+    double SteepPowerShown() const;
     void ShowSteepControls() { SteepControlsVisible = spxSteepBOZR.visible = spxSteepBVP.visible = true; }
     void HideSteepControls() { SteepControlsVisible = spxSteepBOZR.visible = spxSteepBVP.visible = false; }
     void SeedSteepValuesWhenMissing();

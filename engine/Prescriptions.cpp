@@ -4,6 +4,7 @@
 #include "common/WorkingState.h"
 #include "engine/LensGeometry.h"
 #include "engine/SagPrimitives.h"
+#include "engine/StepRounding.h"
 
 #include <cmath>
 
@@ -61,6 +62,11 @@ double BackToricity(const LensRecord& lens)
 }
 
 } // namespace
+
+double SteepPowerToMake(const LensRecord& lens)
+{
+    return RoundToStep025(lens.bvp_steep);
+}
 
 bool SetSteepMeridianBVP(LensRecord& lens)
 {

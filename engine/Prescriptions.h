@@ -45,6 +45,10 @@ bool CalcInducedCyl(LensRecord& lens);
 bool SetToricPowerSplit(LensRecord& lens, const CorneaRecord& cornea, const SpecRx& rx, ToricPowerSplit& t,
                         int32_t type);
 
+// The steep meridian's power as the laboratory makes it and every place shows it: bvp_steep
+// to the nearest 0.25 D (the toric split leaves it between steps).
+double SteepPowerToMake(const LensRecord& lens);
+
 // The steep meridian's front surface with spherical zones: ra_steep(1..nf), ta_steep(1)
 // (nf > 1), cleared ca(1..5), fs_ok and is_lens_ok. ta_steep(2..nf) are inputs. Raises
 // ArithError to the caller, keeping what was written so far.

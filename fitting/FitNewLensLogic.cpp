@@ -16,7 +16,6 @@
 #include "engine/OrthoKSetters.h"
 #include "engine/Prescriptions.h"
 #include "engine/ReferenceLenses.h"
-#include "engine/StepRounding.h"
 #include "engine/VeloraSetters.h"
 #include "mainwindow/WindowLauncher.h"
 
@@ -78,7 +77,7 @@ LensHeadline MakeLensHeadline(const LensRecord& lens)
     h.BVP = Format(lens.bvp, PowerPicture);
     if (toric) {
         h.BOZR += " \u00D7 " + Format(bs.r_steep(1), "##0.00 ");
-        h.BVP += " \u00D7 " + Format(RoundToStep025(lens.bvp_steep), PowerPicture);
+        h.BVP += " \u00D7 " + Format(SteepPowerToMake(lens), PowerPicture);
     }
     if (bs.n >= 1 && bs.n <= 10)
         h.TD = Format(bs.d(bs.n), "##0.00 ");

@@ -2,7 +2,7 @@
 
 #include "common/FixedText.h"
 #include "common/NumberFormat.h"
-#include "engine/StepRounding.h"
+#include "engine/Prescriptions.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ LensSummaryTexts LensSummary(const LensRecord& lens)
     t.BVP = Format(lens.bvp, PowerPicture);
     if (toric) {
         t.BOZR += Times + Format(bs.r_steep(1), LengthPicture);
-        t.BVP += Times + Format(RoundToStep025(lens.bvp_steep), PowerPicture);
+        t.BVP += Times + Format(SteepPowerToMake(lens), PowerPicture);
     }
     if (varifocal)
         t.BVP += "Add" + Format(lens.read_add1 + 0.5, PowerPicture);

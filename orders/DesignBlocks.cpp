@@ -1,6 +1,7 @@
 #include "orders/DesignBlocks.h"
 
 #include "common/NumberFormat.h"
+#include "engine/Prescriptions.h"
 #include "orders/OrderCanvas.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ void LabelBlock(OrderCanvas& c, const LensRecord& lens, bool right, bool toric, 
     RightAt(c, 63, y0 + 8, F(TotalDiameter(lens), Plain));
     c.Text(20, y0 + 15, QStringLiteral("Power:"));
     if (toric)
-        RightAt(c, 75.6, y0 + 15, F(lens.bvp, Signed) + Times + F(lens.bvp_steep, Plain));
+        RightAt(c, 75.6, y0 + 15, F(lens.bvp, Signed) + Times + F(SteepPowerToMake(lens), Plain));
     else
         RightAt(c, 63, y0 + 15, F(lens.bvp, Signed));
     const bool printAdd = addLine == AddLine::Always ||
@@ -189,7 +190,7 @@ void PrintCustomToricBlock(OrderCanvas& c, const LensRecord& lens, bool right)
     Box(c, 94, y0 + 44, 20);
     c.Text(20, y0 + 38, QStringLiteral("F'v:"));
     RightAt(c, 68, y0 + 38, F(lens.bvp, Signed));
-    RightAt(c, 88, y0 + 38, F(lens.bvp_steep, Signed));
+    RightAt(c, 88, y0 + 38, F(SteepPowerToMake(lens), Signed));
     ThicknessAndEngraving(c, lens, y0);
 }
 

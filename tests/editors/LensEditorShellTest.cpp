@@ -67,7 +67,7 @@ TEST_F(ShellTest, OpeningEachCodeShowsTheLensInTheBoxes)
         EXPECT_EQ(shell.ToricTicked, c.toricTicked);
         if (c.steepShown) {
             EXPECT_DOUBLE_EQ(shell.spxSteepBOZR.value, bs.r_steep(1));
-            EXPECT_DOUBLE_EQ(shell.spxSteepBVP.value, c.lens.bvp_steep);
+            EXPECT_NEAR(shell.spxSteepBVP.value, c.lens.bvp_steep, 1e-4);
         }
         EXPECT_FALSE(shell.ApplyEnabled);
         EXPECT_FALSE(shell.SaveEnabled);
@@ -357,11 +357,39 @@ TEST_F(ShellTest, TheToricTickAppliesTheLensAndEnablesSave)
     ultra.ToggleToricBackSurface(true);
     EXPECT_EQ(CurrentLens.design_id, 404);
     EXPECT_NEAR(TotalDiameter(CurrentLens), 9.3, 1e-9) << "the diameter the box shows";
-    EXPECT_NEAR(ultra.spxSteepBVP.value, CurrentLens.bvp_steep, 1e-12) << "Apply's read-out, unrounded";
+    EXPECT_NEAR(ultra.spxSteepBVP.value, RoundToStep025(CurrentLens.bvp_steep), 1e-12) << "the step the lens is made to";
     EXPECT_TRUE(ultra.SaveEnabled);
     ui.answers = {MsgAnswer::No};
     ultra.CancelLensEdit();
     EXPECT_EQ(ui.messages.size(), 1u) << "Cancel asks after a tick";
+}
+
+TEST_F(ShellTest, UltraAndVarifocalSteepBoxesShowTheQuarterStepTheLensIsMadeTo)
+{
+    for (D design : {D::VeloraUltra, D::VeloraVarifocal}) {
+        SCOPED_TRACE(static_cast<int>(design));
+        // A stored lens whose toric split left the steep power between steps.
+        LensRecord lens = UltraToric(7.80, 7.40, -2.25, design == D::VeloraVarifocal);
+        lens.bvp_steep = -2.71;
+        LensEditorShell shell = Opened(design, lens);
+        EXPECT_NEAR(shell.spxSteepBVP.value, -2.75, 1e-4);
+
+        // Apply works the steep power out from the cornea and the prescription: -2.25 flat,
+        // 0.40 mm of back toricity and a -1.00 D cylinder give a power between steps.
+        SetCorneaRadii(7.80, 7.40);
+        SetPrescription(-2.25, -1.00, 180, 12, 1.50);
+        Press(shell.spxBVP, false);
+        shell.ApplyOnSpin();
+        const double made = CurrentLens.bvp_steep;
+        const double quarters = shell.spxSteepBVP.value / 0.25;
+        EXPECT_NEAR(quarters, std::round(quarters), 1e-3) << made;
+        EXPECT_LE(std::fabs(shell.spxSteepBVP.value - made), 0.125 + 1e-4);
+
+        shell.ToggleToricBackSurface(false);
+        shell.ToggleToricBackSurface(true);
+        EXPECT_NEAR(shell.spxSteepBVP.value, RoundToStep025(CurrentLens.bvp_steep), 1e-9) << "after the toric tick";
+        SetCorneaRadii(7.80, 7.80);
+    }
 }
 
 TEST_F(ShellTest, TickingToricOnALensWithoutSteepValuesSeedsThemFromCorneaAndPrescription)

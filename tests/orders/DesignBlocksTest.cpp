@@ -227,6 +227,25 @@ TEST(DesignBlocksTest, VeloraToricFormsJoinFlatAndSteep)
     ExpectTexts(p, {{" -2.00" + Times + "1.50", Place::Right, 75.6, 112}});
 }
 
+TEST(DesignBlocksTest, SteepPowersPrintAtTheQuarterStepTheLensIsMadeTo)
+{
+    // The toric split leaves -2.71 D; the laboratory makes -2.75 D, as the lens page shows.
+    for (LensDesignCode code : {404, 411}) {
+        RecordingCanvas c;
+        LensRecord l = Lens(code, 1);
+        l.bvp = -2.25;
+        l.bvp_steep = -2.71;
+        PrintDesignBlock(c, l, true);
+        ExpectTexts(c, {{" -2.25" + Times + "-2.75", Place::Right, 75.6, 112}});
+    }
+    RecordingCanvas custom;
+    LensRecord l = Lens(72, 3);
+    l.bvp = -2.25;
+    l.bvp_steep = -3.91;
+    PrintDesignBlock(custom, l, true);
+    ExpectTexts(custom, {{" -4.00", Place::Right, 88, 97 + 38}});
+}
+
 TEST(DesignBlocksTest, ReadingAddLineFollowsTheBlendFlagAndVarifocalAddsHalfADioptre)
 {
     for (LensDesignCode code : {400, 401}) {
