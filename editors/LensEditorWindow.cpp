@@ -288,6 +288,12 @@ void LensEditorWindow::WireShellEvents(bool tintClick)
     connect(cmdEditApply, &QPushButton::clicked, this, [this, &s] { Run([&] { s.ApplyLensEdit(); }); });
     connect(cmdEditOK, &QPushButton::clicked, this, [this, &s] { Run([&] { s.SaveEditedLens(); }); });
     connect(cmdEditClose, &QPushButton::clicked, this, [this, &s] { Run([&] { s.CancelLensEdit(); }); });
+    WireMeridianButtons();
+}
+
+void LensEditorWindow::WireMeridianButtons()
+{
+    LensEditorShell& s = Shell();
     connect(cmdFlat, &QPushButton::clicked, this, [this, &s] {
         if (!s.FluoresceinDrawn)
             return;

@@ -78,6 +78,8 @@ protected:
     void BuildPictures(int left, int top, int tearTop, QColor fluBackground = QColor(0x00, 0x00, 0x80));
     // The events every editor handles the same way.
     void WireShellEvents(bool tintClick);
+    // Flat and Steep move the meridian handle to that principal meridian of the drawn lens.
+    void WireMeridianButtons();
     Spinex1* AddBox(const EditorBox& box, int left, int top, bool isSigned, int width = 1150);
     static void ShowBox(Spinex1* w, const EditorBox& box);
     // A column of zone boxes into the logic's values, and back.

@@ -13,8 +13,8 @@
 #include "engine/LensStamp.h"
 #include "engine/Prescriptions.h"
 #include "engine/SagPrimitives.h"
-#include "engine/StepRounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -168,18 +168,10 @@ void MultiCurveEditor::LoadLensIntoForm(const LensRecord& lens)
         Filling = false;
         ChangeZoneCount();
         Filling = true;
-        for (int i = 1; i <= n; ++i) {
-            spxR[i - 1].Set(bs.r(i));
-            spxD[i - 1].Set(bs.d(i));
-            if (toric)
-                spxRS[i - 1].Set(bs.r_steep(i));
-        }
-        RememberedBOZR = bs.r(1);
+        ShowZonesOf(lens, toric);
         spxBVP.Set(lens.bvp);
-        if (toric) {
-            RememberedSteepBOZR = bs.r_steep(1);
-            spxSteepBVP.Set(RoundToStep025(lens.bvp_steep));
-        }
+        if (toric)
+            spxSteepBVP.Set(SteepPowerToMake(lens));
         if (code == 73) {
             ShowFrontToricControls();
             spxFSTcyl.Set(lens.cyl_power);
@@ -190,6 +182,20 @@ void MultiCurveEditor::LoadLensIntoForm(const LensRecord& lens)
     DrawPicture();
     FluoresceinDrawn = true;
     Filling = false;
+}
+
+void MultiCurveEditor::ShowZonesOf(const LensRecord& lens, bool toric)
+{
+    const BackSurface& bs = lens.back_surface;
+    for (int i = 1; i <= std::min<int>(bs.n, Rows); ++i) {
+        spxR[i - 1].Set(bs.r(i));
+        spxD[i - 1].Set(bs.d(i));
+        if (toric)
+            spxRS[i - 1].Set(bs.r_steep(i));
+    }
+    RememberedBOZR = bs.r(1);
+    if (toric)
+        RememberedSteepBOZR = bs.r_steep(1);
 }
 
 void MultiCurveEditor::SetMatchLinesText(bool toric)
@@ -400,7 +406,8 @@ void MultiCurveEditor::ApplyLensEdit()
         if (!m_kera)
             SetMatchLinesText(EditingType == 2);
     }
-    if (!WorkingLens.is_lens_ok) {
+    m_applyFailed = !WorkingLens.is_lens_ok;
+    if (m_applyFailed) {
         Tell("Edited lens is not correctly set\u00a3");
         // The half-set lens goes no further: Save keeps offering the last good one.
         WorkingLens = CurrentLens;
@@ -440,7 +447,7 @@ void MultiCurveEditor::CancelLensEdit()
     const LensRecord& goBackTo = LensStored ? m_storedLens : UndoLens;
     if (SaveEnabled) {
         const MsgAnswer answer = Ui().MsgBox("LENS HAS BEEN CHANGED: Do you want to save the change(s)?",
-                                             "Chord Diameter", MsgButtons::YesNoCancel, MsgIcon::Question);
+                                             WindowTitle(), MsgButtons::YesNoCancel, MsgIcon::Question);
         if (answer == MsgAnswer::Cancel)
             return;
         if (answer == MsgAnswer::Yes)
@@ -460,6 +467,25 @@ void MultiCurveEditor::ApplyOnSpin()
     if (Filling)
         return;
     ApplyLensEdit();
+}
+
+void MultiCurveEditor::ApplyTypedZone()
+{
+    if (Filling)
+        return;
+    ClearPicture();
+    ApplyLensEdit();
+    if (!m_applyFailed) {
+        // A typed radius is the new start of the arrows' power steps.
+        RememberedBOZR = spxR[0].value;
+        RememberedSteepBOZR = spxRS[0].value;
+        return;
+    }
+    // Refused: the rows show the lens that stands again.
+    if (CurrentLens.is_lens_ok && ZoneCountFits(CurrentLens.back_surface.n)) {
+        ShowZonesOf(CurrentLens, ToricLayout);
+        DrawPicture();
+    }
 }
 
 void MultiCurveEditor::StepRadius(int row, double radius, double& remembered, EditorBox& power)

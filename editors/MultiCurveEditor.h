@@ -20,6 +20,8 @@ public:
     explicit MultiCurveEditor(bool keratoconus);
 
     bool Keratoconus() const { return m_kera; }
+    // The window's caption, which titles its save question too.
+    const char* WindowTitle() const { return m_kera ? "Edit VeloraKera" : "Edit Custom Spherical"; }
 
     // ---- The form ----
     EditorBox spxN;
@@ -55,6 +57,9 @@ public:
     void StepBaseCurve(int row);
     void StepSteepBaseCurve(int row);
     void ApplyOnSpin() override;
+    // A zone value typed and left: applied as an arrow step would be, or, when the lens
+    // cannot be made with it, refused and the rows put back to the lens that stands.
+    void ApplyTypedZone();
     void ToggleOverRefraction(bool ticked);
     void IncorporateOverRefraction();
     void SuggestBasicDesign();
@@ -88,6 +93,8 @@ public:
 private:
     static bool SetToricLayout(LensRecord& lens, double R, double Rs, double F, double Fs, int zones);
     void LoadLensIntoForm(const LensRecord& lens);
+    // The lens's zones into the rows, and its first radii as the arrows' remembered ones.
+    void ShowZonesOf(const LensRecord& lens, bool toric);
     void SetMatchLinesText(bool toric);
     void ShowFrontToricControls();
     bool SetSphericalFromForm(bool frontToric);
@@ -98,5 +105,6 @@ private:
     bool ZoneCountFits(int n) const { return n >= 1 && n <= Rows; }
 
     bool m_kera;
+    bool m_applyFailed = false; // the last Apply could not make the lens
     LensRecord m_storedLens; // the lens the last stored Save wrote
 };

@@ -14,7 +14,7 @@ constexpr int RowHeight = 330;
 MultiCurveEditorWindow::MultiCurveEditorWindow(bool keratoconus, QWidget* parent)
     : LensEditorWindow(parent), m_editor(keratoconus)
 {
-    setWindowTitle(keratoconus ? QStringLiteral("Edit VeloraKera") : QStringLiteral("Edit Custom Spherical"));
+    setWindowTitle(QString::fromLatin1(m_editor.WindowTitle()));
     setFixedSize(15345 / 15, 10470 / 15);
     BuildPatientPanel(QStringLiteral("Reading Add:"));
     BuildMaterialBoxes(3840, 4170);
@@ -97,6 +97,9 @@ void MultiCurveEditorWindow::WireEvents()
         connect(spxR[k], &Spinex1::Spin, this, [this, &e, k] { Run([&] { e.StepBaseCurve(k); }); });
         connect(spxRS[k], &Spinex1::Spin, this, [this, &e, k] { Run([&] { e.StepSteepBaseCurve(k); }); });
         connect(spxD[k], &Spinex1::Spin, this, [this, &e] { Run([&] { e.ApplyOnSpin(); }); });
+        WireTypedZone(spxR[k], e.spxR[k]);
+        WireTypedZone(spxRS[k], e.spxRS[k]);
+        WireTypedZone(spxD[k], e.spxD[k]);
     }
     connect(spxBVP, &Spinex1::Spin, this, [this, &e] { Run([&] { e.ApplyOnSpin(); }); });
     connect(chkOverRefract, &QCheckBox::clicked, this, [this, &e](bool on) { Run([&] { e.ToggleOverRefraction(on); }); });
@@ -105,6 +108,14 @@ void MultiCurveEditorWindow::WireEvents()
         connect(cmdSuggestC4C5, &QPushButton::clicked, this, [this, &e] { Run([&] { e.SuggestBasicDesign(); }); });
     if (spxKeraTD)
         connect(spxKeraTD, &Spinex1::Spin, this, [this, &e] { Run([&] { e.SetKeraDiameters(); }); });
+}
+
+void MultiCurveEditorWindow::WireTypedZone(Spinex1* box, const EditorBox& shown)
+{
+    connect(box, &Spinex1::LostFocus, this, [this, box, &shown] {
+        if (box->Value() != shown.value)
+            Run([this] { m_editor.ApplyTypedZone(); });
+    });
 }
 
 void MultiCurveEditorWindow::ReadForm()

@@ -46,6 +46,8 @@ private:
     void BuildZoneTable();
     void BuildPowerAndOverRefraction();
     void WireEvents();
+    // A value typed into a zone box is applied when the field is left.
+    void WireTypedZone(Spinex1* box, const EditorBox& shown);
 
     MultiCurveEditor m_editor;
 };

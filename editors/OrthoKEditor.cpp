@@ -196,7 +196,10 @@ void OrthoKEditor::ApplyCompressionFactor()
 {
     BusyPointer busy;
     const double F = spxCompressionFactor.value;
-    const double S = CurrentExam.IsLeftEye ? OcularRx.Left.Sph : OcularRx.Right.Sph;
+    // The spherical equivalent, as the first fit takes it: on a toric prescription the
+    // sphere alone would re-base the lens the fit made at its own compression.
+    const OcularEyeRx& eye = CurrentExam.IsLeftEye ? OcularRx.Left : OcularRx.Right;
+    const double S = eye.Sph + eye.Cyl / 2;
     const double Rf = InstrumentSimK.FlatR0;
     const double sum = Rf > 0 ? 337.5 / Rf + F + S : 0;
     if (Rf <= 0 || sum <= 0) {

@@ -3,6 +3,7 @@
 #include "spinex1/Spinex1.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -147,15 +148,22 @@ void OrthoKEditorWindow::WireEvents()
         connect(spxRS[k], &Spinex1::Spin, this, [this, &e] { Run([&] { e.ApplyOnSpin(); }); });
         connect(spxD[k], &Spinex1::Spin, this, [this, &e] { Run([&] { e.SpinDiameter(); }); });
     }
-    for (QPushButton* meridian : {cmdFlat, cmdSteep})
-        connect(meridian, &QPushButton::clicked, this, [this, &e] {
-            if (e.FluoresceinDrawn)
-                DrawLensPicture();
-        });
+    WireMeridianButtons();
+    if (Label8)
+        Label8->installEventFilter(this);
     connect(Label7, &QPushButton::clicked, this, [this, &e] { Run([&] { e.ShowCompressionHelp(); }); });
     connect(lblWhatIsATLT, &QPushButton::clicked, this, [this, &e] { Run([&] { e.ShowATLTHelp(); }); });
     connect(Command1, &QPushButton::clicked, this, [this, &e] { Run([&] { e.HideOrthoHelp(); }); });
     connect(lblExplainATLT, &QPushButton::clicked, this, [this, &e] { Run([&] { e.HideATLTHelp(); }); });
+}
+
+bool OrthoKEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label8 && event->type() == QEvent::MouseButtonPress) {
+        Run([this] { m_editor.HideSecondaryLabel(); });
+        return true;
+    }
+    return LensEditorWindow::eventFilter(watched, event);
 }
 
 void OrthoKEditorWindow::ReadForm()

@@ -38,6 +38,8 @@ public:
     QPushButton* Command1 = nullptr;
 
 protected:
+    // A click on "Secondary:" hides it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ReadForm() override;
     void ShowForm() override;
 

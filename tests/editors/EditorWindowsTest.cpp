@@ -1,6 +1,8 @@
 #include "EditorTestEnv.h"
 
+#include "database/LensStore.h"
 #include "editors/ShowLensEditor.h"
+#include "editors/frmEditOrthokeratology.h"
 #include "engine/Cornea.h"
 #include "engine/CustomLenses.h"
 #include "engine/KeratoconusFit.h"
@@ -352,6 +354,75 @@ TEST_F(WindowsTest, VeloraOKWindowSetsTheBaseCurveByTheCompressionFactor)
     EXPECT_EQ(CurrentLens.design_id, 407);
 }
 
+TEST_F(WindowsTest, OrthoKFlatAndSteepButtonsMoveTheHandleToThatMeridian)
+{
+    AnalyseTypedSphere();
+    InstrumentSimK.FlatR0 = 7.80;
+    SetPrescription(-3.00, 0, 0, 0, 0);
+    SetMeanSagAlongFlatMeridianSource([](double d) { return ConicSag(7.80, 0.8, d); });
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    for (bool veloraOK : {true, false}) {
+        SCOPED_TRACE(veloraOK);
+        LensRecord lens;
+        ASSERT_TRUE(FitVeloraOK(lens, cornea, 3.00, -0.75));
+        if (!veloraOK)
+            lens.design_id = 220;
+        CurrentLens = lens;
+        std::unique_ptr<OrthoKEditorWindow> window;
+        if (veloraOK)
+            window = std::make_unique<frmEditVeloraOK>();
+        else
+            window = std::make_unique<frmEditOrthokeratology>();
+        window->Open();
+        window->show();
+        ASSERT_TRUE(window->Editor().FluoresceinDrawn);
+        // Flat axis 180: the flat meridian is horizontal, the steep one vertical.
+        const int c = window->picFlu->Pic().Image().width() / 2;
+        QTest::mouseClick(window->cmdSteep, Qt::LeftButton);
+        EXPECT_NEAR(window->Handle.x, c, 1.0);
+        EXPECT_GT(std::abs(window->Handle.y - c), 50.0f);
+        QTest::mouseClick(window->cmdFlat, Qt::LeftButton);
+        EXPECT_NEAR(window->Handle.y, c, 1.0);
+        EXPECT_GT(std::abs(window->Handle.x - c), 50.0f);
+        if (veloraOK) {
+            ASSERT_NE(window->Label8, nullptr);
+            EXPECT_FALSE(window->Label8->isHidden());
+            QTest::mouseClick(window->Label8, Qt::LeftButton);
+            EXPECT_TRUE(window->Label8->isHidden());
+        }
+    }
+    SetMeanSagAlongFlatMeridianSource({});
+}
+
+TEST_F(WindowsTest, VeloraOKEditorKeepsTheFirstFitsBaseCurveAtItsCompression)
+{
+    // A toric prescription: sphere -2.00, cylinder -1.00, so a spherical equivalent of -2.50.
+    InstrumentSimK.FlatR0 = 7.80;
+    InstrumentSimK.SteepR0 = 7.60;
+    SetPrescription(-2.00, -1.00, 180, 0, 0);
+    SetMeanSagAlongFlatMeridianSource([](double d) { return ConicSag(7.80, 0.8, d); });
+    CorneaRecord cornea;
+    SetCornea(cornea);
+    LensRecord lens;
+    ASSERT_TRUE(FitVeloraOK(lens, cornea, -2.50, -0.75));
+    SetMeanSagAlongFlatMeridianSource({});
+    CurrentLens = lens;
+    frmEditVeloraOK window;
+    window.Open();
+    window.show();
+    ASSERT_EQ(window.spxCompressionFactor->Text(), "-0.75");
+    const double firstFit = lens.back_surface.r(1);
+    // 337.5 / (337.5 / 7.80 - 0.75 - 2.50)
+    EXPECT_NEAR(firstFit, 337.5 / (337.5 / 7.80 - 3.25), 0.005);
+    PressArrow(window.spxCompressionFactor, false);
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), 337.5 / (337.5 / 7.80 - 3.50), 1e-4);
+    PressArrow(window.spxCompressionFactor, true);
+    EXPECT_EQ(window.spxCompressionFactor->Text(), "-0.75");
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), firstFit, 0.005);
+    EXPECT_EQ(window.spxR[0]->Text(), QString::number(firstFit, 'f', 2));
+}
+
 class TypedZonesTest : public WindowsTest, public ::testing::WithParamInterface<const char*>
 {
 protected:
@@ -400,6 +471,67 @@ TEST_P(TypedZonesTest, TypedDiametersAHundredthApartPassTheZoneCheck)
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages[0].text, "Diameter out of range");
     EXPECT_NEAR(CurrentLens.back_surface.d(2), 8.35, 1e-12) << "the last good lens stays";
+}
+
+TEST_P(TypedZonesTest, ATypedZoneValueIsAppliedAndStoredOrRefusedAndPutBack)
+{
+    SaveLensOnEditorSave = true;
+    const LensRecord lens = CustomSpherical();
+    CurrentLens = lens;
+    frmEditSphericalRx window;
+    window.Open();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const double r1 = lens.back_surface.r(1);
+    const double power = lens.bvp;
+
+    // Refused by the zone check: the message, and the row shows the lens that stands.
+    Type(window.spxR[0], QStringLiteral("2.00"));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "Base Curve out of range");
+    EXPECT_NEAR(window.spxR[0]->Value(), r1, 1e-9);
+    EXPECT_EQ(window.spxR[0]->Text(), QLocale().toString(r1, 'f', 2));
+    EXPECT_FALSE(window.cmdEditOK->isEnabled());
+
+    // Applied: the lens takes the typed radius and its power stays.
+    ui.messages.clear();
+    Type(window.spxR[0], QStringLiteral("7.95"));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), 7.95, 1e-9);
+    EXPECT_NEAR(CurrentLens.bvp, power, 1e-9);
+    ASSERT_TRUE(window.cmdEditOK->isEnabled());
+    QTest::mouseClick(window.cmdEditOK, Qt::LeftButton);
+    LensRecord stored;
+    ASSERT_TRUE(LoadLens(CurrentLens.id, stored));
+    EXPECT_NEAR(stored.back_surface.r(1), 7.95, 1e-9);
+
+    // The next arrow steps from the typed radius: one step steeper, 0.25 D more minus.
+    PressArrow(window.spxR[0], false);
+    EXPECT_NEAR(CurrentLens.back_surface.r(1), 7.90, 1e-9);
+    EXPECT_NEAR(CurrentLens.bvp, power - 0.25, 1e-9);
+}
+
+TEST_P(TypedZonesTest, BoxesTheUserMayNotTypeInTakeNoText)
+{
+    const LensRecord lens = CustomSpherical();
+    CurrentLens = lens;
+    frmEditSphericalRx window;
+    window.Open();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.chkOverRefract, Qt::LeftButton);
+    for (Spinex1* box : {window.spxBVP, window.spxSphOR, window.spxCylOR}) {
+        const QString before = box->Text();
+        QTest::mouseClick(box->TextField(), Qt::LeftButton);
+        QTest::keyClick(box->TextField(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box->TextField(), QStringLiteral("1"));
+        EXPECT_EQ(box->Text(), before);
+        QTest::keyClick(box->TextField(), Qt::Key_Tab);
+        EXPECT_EQ(box->Text(), before);
+    }
+    EXPECT_NEAR(CurrentLens.bvp, lens.bvp, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TypedZonesTest, ::testing::Values("en_US", "de_DE"),

@@ -352,20 +352,29 @@ TEST_F(MultiCurveTest, SaveKeepsTheWindowOpenWhenItStoredTheLens)
     EXPECT_EQ(One("SELECT Count(*) FROM Lens").toInt(), before + 1);
 }
 
-TEST_F(MultiCurveTest, CancelAsksWhileAnAppliedLensIsNotStored)
+TEST_F(MultiCurveTest, CancelAsksWhileAnAppliedLensIsNotStoredUnderTheWindowsTitle)
 {
     SaveLensOnEditorSave = true;
-    const LensRecord lens = CustomSpherical();
-    MultiCurveEditor editor = Opened(false, lens);
-    Press(editor.spxBVP, true);
-    editor.ApplyOnSpin();
-    ui.answers = {MsgAnswer::No};
-    editor.CancelLensEdit();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "LENS HAS BEEN CHANGED: Do you want to save the change(s)?");
-    EXPECT_EQ(ui.messages[0].title, "Chord Diameter");
-    EXPECT_TRUE(editor.Closed);
-    EXPECT_NEAR(CurrentLens.bvp, lens.bvp, 1e-9);
+    const struct
+    {
+        bool kera;
+        LensRecord lens;
+        const char* title;
+    } cases[] = {{false, CustomSpherical(), "Edit Custom Spherical"}, {true, Kera(), "Edit VeloraKera"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ui.messages.clear();
+        MultiCurveEditor editor = Opened(c.kera, c.lens);
+        Press(editor.spxBVP, true);
+        editor.ApplyOnSpin();
+        ui.answers = {MsgAnswer::No};
+        editor.CancelLensEdit();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "LENS HAS BEEN CHANGED: Do you want to save the change(s)?");
+        EXPECT_EQ(ui.messages[0].title, c.title);
+        EXPECT_TRUE(editor.Closed);
+        EXPECT_NEAR(CurrentLens.bvp, c.lens.bvp, 1e-9);
+    }
 }
 
 TEST_F(MultiCurveTest, AfterAStoredSaveALaterApplyStillAsksAndNoGoesBackToTheStoredLens)
