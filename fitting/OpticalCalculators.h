@@ -26,6 +26,19 @@ struct EffectivePowerResult
 };
 EffectivePowerResult EffectivePower(float power, float vertexDistance);
 
+// The limits of the ocular conversion's entries: the effective-power tab's power and
+// distance, cylinders a clinician could write, and the axis of a cylinder.
+struct EntryRange
+{
+    double Min;
+    double Max;
+    bool Holds(double v) const { return v >= Min && v <= Max; }
+};
+constexpr EntryRange SpecSphereRange{-60, 60};
+constexpr EntryRange SpecCylinderRange{-20, 20};
+constexpr EntryRange SpecAxisRange{1, 180};
+constexpr EntryRange SpecVertexRange{0, 25};
+
 // Spectacle sphere, cylinder and axis moved to the eye over d and put in minus-cylinder form
 // (the axis turned by 90 and not otherwise normalised).
 struct OcularConversion

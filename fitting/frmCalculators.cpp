@@ -129,8 +129,10 @@ QWidget* frmCalculators::BuildOcularTab()
     g->addWidget(fptOcCyl, 5, 1);
     g->addWidget(fptOcAxis, 5, 2);
     g->setRowStretch(6, 1);
-    for (QLineEdit* box : {fptSpecSph, fptSpecCyl, txtSpecAxis, txtSpecBVD})
+    for (QLineEdit* box : {fptSpecSph, fptSpecCyl, txtSpecAxis, txtSpecBVD}) {
         Watch(box);
+        m_lastGood[box] = box->text();
+    }
     connect(cmdCalcOcRx, &QPushButton::clicked, this, &frmCalculators::cmdCalcOcRx_Click);
     return tab;
 }
@@ -264,6 +266,11 @@ bool frmCalculators::eventFilter(QObject* watched, QEvent* event)
 // What leaving a box rewrites, and on the dioptres tab the counterpart it works out.
 void frmCalculators::BoxLeft(QLineEdit* box)
 {
+    if (!KeepInRange(box))
+        return;
+    // An axis left empty stays empty, not the 0.0 no axis can be: a sphere needs none.
+    if (box == txtSpecAxis && box->text().trimmed().isEmpty())
+        return;
     if (box == fptSpecSph || box == fptSpecCyl || box == txtVD_pwr) {
         box->setText(Q(Format(static_cast<float>(TypedVal(box->text())), PowerPicture)));
     } else if (box == txtVD_vd) {
@@ -282,10 +289,52 @@ void frmCalculators::BoxLeft(QLineEdit* box)
         else
             other->clear();
     }
+    if (RangeOf(box))
+        m_lastGood[box] = box->text();
+}
+
+const EntryRange* frmCalculators::RangeOf(const QLineEdit* box) const
+{
+    if (box == fptSpecSph)
+        return &SpecSphereRange;
+    if (box == fptSpecCyl)
+        return &SpecCylinderRange;
+    if (box == txtSpecAxis)
+        return &SpecAxisRange;
+    if (box == txtSpecBVD)
+        return &SpecVertexRange;
+    return nullptr;
+}
+
+bool frmCalculators::KeepInRange(QLineEdit* box)
+{
+    const EntryRange* range = RangeOf(box);
+    if (!range || box->text().trimmed().isEmpty())
+        return true;
+    if (range->Holds(TypedVal(box->text())))
+        return true;
+    // Put back before the message: the message box takes the focus, which leaves the box again.
+    box->setText(m_lastGood.value(box));
+    box->selectAll();
+    Ui().MsgBox(Spinex1::OutOfRangeText, Spinex1::OutOfRangeTitle, MsgButtons::OK, MsgIcon::Information);
+    return false;
 }
 
 void frmCalculators::cmdCalcOcRx_Click()
 {
+    // A cylinder needs its axis; every entry keeps to its limits.
+    const bool cylinder = TypedVal(fptSpecCyl->text()) != 0;
+    for (QLineEdit* box : {fptSpecSph, fptSpecCyl, txtSpecAxis, txtSpecBVD}) {
+        const bool needed = box != txtSpecAxis || cylinder;
+        if (needed && !RangeOf(box)->Holds(TypedVal(box->text()))) {
+            Ui().MsgBox(Spinex1::OutOfRangeText, Spinex1::OutOfRangeTitle, MsgButtons::OK, MsgIcon::Information);
+            box->setFocus();
+            for (QLineEdit* result : {fptOcSph, fptOcCyl, fptOcAxis})
+                result->clear();
+            return;
+        }
+    }
+
     const float s = static_cast<float>(TypedVal(fptSpecSph->text()));
     const float c = static_cast<float>(TypedVal(fptSpecCyl->text()));
     const float a = static_cast<float>(TypedVal(txtSpecAxis->text()));

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QString>
+
+struct EntryRange;
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +32,10 @@ private:
     QWidget* BuildBackVertexTab();
     void Watch(QLineEdit* box);
     void BoxLeft(QLineEdit* box);
+    // The ocular conversion's entries: a number outside its limits gets the number boxes'
+    // range message and the box shows its last good text again.
+    const EntryRange* RangeOf(const QLineEdit* box) const;
+    bool KeepInRange(QLineEdit* box);
 
     void cmdCalcOcRx_Click();
     void cmdVD_calc_Click();
@@ -64,4 +72,5 @@ private:
 
     double m_index = 1.3375;
     bool m_loading = false;
+    QHash<const QLineEdit*, QString> m_lastGood;
 };

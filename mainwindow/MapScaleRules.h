@@ -7,6 +7,13 @@ struct MapScaleValues
     double MinD = 0, MaxD = 0, Minmm = 0, Maxmm = 0;
 };
 
+// What the fields take: the radii of real corneas and the powers that are their
+// counterparts (337.5 / 25 mm = 13.5 D, 337.5 / 3.75 mm = 90 D).
+constexpr double MapScaleMinmm = 3.75;
+constexpr double MapScaleMaxmm = 25;
+constexpr double MapScaleMinD = 13.5;
+constexpr double MapScaleMaxD = 90;
+
 // The band-centre values of the stored scale.
 MapScaleValues LoadMapScaleValues();
 

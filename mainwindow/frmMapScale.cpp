@@ -12,7 +12,7 @@
 
 namespace {
 
-Spinex1* MakeScaleSpin(QWidget* parent, const char* name, double max, double step, int decimals)
+Spinex1* MakeScaleSpin(QWidget* parent, const char* name, double min, double max, double step, int decimals)
 {
     auto* s = new Spinex1(parent);
     s->setObjectName(QString::fromLatin1(name));
@@ -20,7 +20,8 @@ Spinex1* MakeScaleSpin(QWidget* parent, const char* name, double max, double ste
     QVariantMap bag;
     bag.insert("FontName", QStringLiteral("Liberation Sans"));
     bag.insert("FontSize", 9.0);
-    bag.insert("Min", 0.0);
+    bag.insert("Value", min);
+    bag.insert("Min", min);
     bag.insert("Max", max);
     bag.insert("Increment", step);
     bag.insert("DecimalPlaces", decimals);
@@ -41,10 +42,10 @@ frmMapScale::frmMapScale(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    spxMaxmm = MakeScaleSpin(this, "spxMaxmm", 25, 0.05, 2);
-    spxMinmm = MakeScaleSpin(this, "spxMinmm", 25, 0.05, 2);
-    spxMaxD = MakeScaleSpin(this, "spxMaxD", 100, 0.1, 1);
-    spxMinD = MakeScaleSpin(this, "spxMinD", 100, 0.1, 1);
+    spxMaxmm = MakeScaleSpin(this, "spxMaxmm", MapScaleMinmm, MapScaleMaxmm, 0.05, 2);
+    spxMinmm = MakeScaleSpin(this, "spxMinmm", MapScaleMinmm, MapScaleMaxmm, 0.05, 2);
+    spxMaxD = MakeScaleSpin(this, "spxMaxD", MapScaleMinD, MapScaleMaxD, 0.1, 1);
+    spxMinD = MakeScaleSpin(this, "spxMinD", MapScaleMinD, MapScaleMaxD, 0.1, 1);
     Command2 = new QPushButton(QStringLiteral("OK"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("Cancel"), this);

@@ -153,7 +153,7 @@ void Spinex1::CommitText(const QString& text)
         return;
     const double x = spinex1::ReadLeadingNumber(spinex1::ToPointDecimal(text, spinex1::LocaleDecimalSeparator()));
     if (x > m_max || x < m_min) {
-        Message(QStringLiteral("Value is out of range."), QStringLiteral("Numeric Entry"));
+        Message(QString::fromLatin1(OutOfRangeText), QString::fromLatin1(OutOfRangeTitle));
         return;
     }
     m_value = x;

@@ -80,6 +80,9 @@ public:
     static constexpr int MinimumHeight = 19;
     static constexpr int TwipsPerPixel = 15;
     static constexpr qint32 MaxDecimalPlaces = 15;
+    // The message a typed number outside the limits gets, here and in plain number boxes.
+    static constexpr const char* OutOfRangeText = "Value is out of range.";
+    static constexpr const char* OutOfRangeTitle = "Numeric Entry";
 
     // Messages and beeps go through replaceable hooks so a test can capture
     // them; empty hooks show a QMessageBox / call QApplication::beep.

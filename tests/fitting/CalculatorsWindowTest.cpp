@@ -101,6 +101,51 @@ TEST(CalculatorsWindow, RangeMessagesAndEmptyResults)
     EXPECT_EQ(ui.messages.size(), 2u);
 }
 
+TEST(CalculatorsWindow, OcularRxEntriesKeepToTheirLimits)
+{
+    FakeUi ui;
+    frmCalculators w;
+    w.show();
+    Child<QTabWidget>(&w, "SSTab1")->setCurrentIndex(0);
+    auto* sph = Child<QLineEdit>(&w, "fptSpecSph");
+    auto* cyl = Child<QLineEdit>(&w, "fptSpecCyl");
+    auto* axis = Child<QLineEdit>(&w, "txtSpecAxis");
+    auto* bvd = Child<QLineEdit>(&w, "txtSpecBVD");
+    Type(sph, "-4");
+    Type(cyl, "-1.5");
+    Type(axis, "180");
+    ASSERT_TRUE(ui.messages.empty());
+    const struct
+    {
+        QLineEdit* box;
+        const char* typed;
+        std::string shownAgain;
+    } refused[] = {{sph, "1e9", " -4.00"}, {sph, "-61", " -4.00"}, {cyl, "-25", " -1.50"}, {axis, "0", "180.0"},
+                   {axis, "200", "180.0"}, {bvd, "-12", "12.00"},  {bvd, "1000", "12.00"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        ui.messages.clear();
+        Type(r.box, r.typed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Value is out of range.");
+        EXPECT_EQ(ui.messages[0].title, "Numeric Entry");
+        EXPECT_EQ(r.box->text().toStdString(), r.shownAgain);
+    }
+    ui.messages.clear();
+    Child<QPushButton>(&w, "cmdCalcOcRx")->click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Child<QLineEdit>(&w, "fptOcSph")->text().toStdString(), " -3.82");
+    EXPECT_EQ(Child<QLineEdit>(&w, "fptOcCyl")->text().toStdString(), " -1.34");
+    EXPECT_EQ(Child<QLineEdit>(&w, "fptOcAxis")->text().toStdString(), "180.0");
+
+    // A cylinder without its axis converts to nothing.
+    axis->clear();
+    Child<QPushButton>(&w, "cmdCalcOcRx")->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Value is out of range.");
+    EXPECT_TRUE(Child<QLineEdit>(&w, "fptOcSph")->text().isEmpty());
+}
+
 TEST(CalculatorsWindow, DioptresAndRadiusFollowTheIndex)
 {
     FakeUi ui;

@@ -175,6 +175,30 @@ TEST_P(MapScaleTyping, ATypedValueBeyondTheFieldsRangeIsRefusedAndNothingStored)
     EXPECT_EQ(MapScale.MaxRadius, before.MaxRadius);
 }
 
+TEST_P(MapScaleTyping, RadiiAndPowersNoCorneaHasAreRefused)
+{
+    const struct
+    {
+        Spinex1* field;
+        const char* typed;
+        const char* shownAgain;
+    } cases[] = {{window->spxMinmm, "abc", "6.75"},  {window->spxMaxmm, "0.10", "9.38"},
+                 {window->spxMinmm, "3.70", "6.75"}, {window->spxMinD, "0", "36.1"},
+                 {window->spxMaxD, "95", "50.2"},    {window->spxMinD, "13.4", "36.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        spinMessages.clear();
+        TypeAndLeave(c.field, L(c.typed));
+        EXPECT_EQ(spinMessages, QStringList{QStringLiteral("Value is out of range.")});
+        EXPECT_EQ(c.field->Text(), L(c.shownAgain));
+    }
+    // The ends themselves are radii and powers of real corneas.
+    spinMessages.clear();
+    TypeAndLeave(window->spxMinmm, L("3.75"));
+    TypeAndLeave(window->spxMaxD, L("90"));
+    EXPECT_TRUE(spinMessages.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, MapScaleTyping, ::testing::Values("en_US", "de_DE"), LocaleName);
 
 // ---- The exam page in the main window ----
