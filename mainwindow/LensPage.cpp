@@ -44,10 +44,18 @@ LensPage::LensPage(QWidget* parent) : QWidget(parent)
         y += 20;
         return l;
     };
-    lblLensDesign = pair("Lens Design:", "lblLensDesign");
+    // A design name or a toric power with its add is wider than the value column: those two
+    // values stand on a line of their own under their captions.
+    auto wide = [&](const char* caption, const char* name) {
+        PageLabel(this, QString::fromLatin1(caption), x, y, 90);
+        QLabel* l = PageLabel(this, QString(), x + 8, y + 18, 200, name);
+        y += 40;
+        return l;
+    };
+    lblLensDesign = wide("Lens Design:", "lblLensDesign");
     lblLensBOZR = pair("Base curve:", "lblLensBOZR");
     lblLensTD = pair("Diameter:", "lblLensTD");
-    lblLensBVP = pair("Power:", "lblLensBVP");
+    lblLensBVP = wide("Power:", "lblLensBVP");
     lblLensMaterial = pair("Material:", "lblLensMaterial");
     y += 10;
     auto heading = [&](const char* text) {
