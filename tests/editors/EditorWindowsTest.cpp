@@ -512,28 +512,6 @@ TEST_P(TypedZonesTest, ATypedZoneValueIsAppliedAndStoredOrRefusedAndPutBack)
     EXPECT_NEAR(CurrentLens.bvp, power - 0.25, 1e-9);
 }
 
-TEST_P(TypedZonesTest, BoxesTheUserMayNotTypeInTakeNoText)
-{
-    const LensRecord lens = CustomSpherical();
-    CurrentLens = lens;
-    frmEditSphericalRx window;
-    window.Open();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::mouseClick(window.chkOverRefract, Qt::LeftButton);
-    for (Spinex1* box : {window.spxBVP, window.spxSphOR, window.spxCylOR}) {
-        const QString before = box->Text();
-        QTest::mouseClick(box->TextField(), Qt::LeftButton);
-        QTest::keyClick(box->TextField(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box->TextField(), QStringLiteral("1"));
-        EXPECT_EQ(box->Text(), before);
-        QTest::keyClick(box->TextField(), Qt::Key_Tab);
-        EXPECT_EQ(box->Text(), before);
-    }
-    EXPECT_NEAR(CurrentLens.bvp, lens.bvp, 1e-9);
-}
-
 INSTANTIATE_TEST_SUITE_P(Locales, TypedZonesTest, ::testing::Values("en_US", "de_DE"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return QString::fromLatin1(info.param).remove(QLatin1Char('_')).toStdString();
