@@ -434,6 +434,7 @@ protected:
     }
     void TearDown() override
     {
+        m_window.reset();
         QLocale::setDefault(m_savedLocale);
         WindowsTest::TearDown();
     }
@@ -446,28 +447,33 @@ protected:
         QTest::keyClick(box->TextField(), Qt::Key_Tab);
     }
 
+    // The custom multi-curve editor on the lens, shown and active for typing.
+    frmEditSphericalRx& OpenActive(const LensRecord& lens)
+    {
+        CurrentLens = lens;
+        m_window = std::make_unique<frmEditSphericalRx>();
+        m_window->Open();
+        m_window->show();
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        return *m_window;
+    }
+
 private:
     QLocale m_savedLocale;
+    std::unique_ptr<frmEditSphericalRx> m_window;
 };
 
 TEST_P(TypedZonesTest, TypedDiametersAHundredthApartPassTheZoneCheck)
 {
-    const LensRecord lens = CustomSpherical();
-    CurrentLens = lens;
-    frmEditSphericalRx window;
-    window.Open();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    frmEditSphericalRx& window = OpenActive(CustomSpherical());
+    // Each typed value is applied when its field is left.
     Type(window.spxD[0], QStringLiteral("8.30"));
     Type(window.spxD[1], QStringLiteral("8.35"));
-    // Typing recomputes nothing: the power's arrow does, reading every row.
-    PressArrow(window.spxBVP, true);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
     EXPECT_NEAR(CurrentLens.back_surface.d(1), 8.30, 1e-12);
     EXPECT_NEAR(CurrentLens.back_surface.d(2), 8.35, 1e-12);
     Type(window.spxD[1], QStringLiteral("8.34"));
-    PressArrow(window.spxBVP, true);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages[0].text, "Diameter out of range");
     EXPECT_NEAR(CurrentLens.back_surface.d(2), 8.35, 1e-12) << "the last good lens stays";
@@ -477,12 +483,7 @@ TEST_P(TypedZonesTest, ATypedZoneValueIsAppliedAndStoredOrRefusedAndPutBack)
 {
     SaveLensOnEditorSave = true;
     const LensRecord lens = CustomSpherical();
-    CurrentLens = lens;
-    frmEditSphericalRx window;
-    window.Open();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    frmEditSphericalRx& window = OpenActive(lens);
     const double r1 = lens.back_surface.r(1);
     const double power = lens.bvp;
 
