@@ -194,8 +194,11 @@ void LensEditorWindow::BuildPatientPanel(const QString& readingAddCaption)
     lblOcCyl = sunken(columns[1], 2310);
     lblOcAxis = sunken(columns[2], 2310);
 
+    // A long caption reaches left into the margin and ends beside its box, so it shows whole.
     const bool wide = readingAddCaption.size() > 14;
-    AddLabel(readingAddCaption, wide ? 1000 : 1860, 2730, wide ? 2100 : 1300);
+    QLabel* readingAdd = AddLabel(readingAddCaption, wide ? 240 : 1860, 2730, wide ? columns[0] - 60 - 240 : 1300);
+    if (wide)
+        readingAdd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblReadingAdd = sunken(columns[0], 2730);
     chkMakeMonovision = new QCheckBox(QStringLiteral("Incorporate for monovision"), this);
     Place(chkMakeMonovision, 4140, 2730, 3000, 255);

@@ -32,8 +32,11 @@ MultiCurveEditorWindow::MultiCurveEditorWindow(bool keratoconus, QWidget* parent
 void MultiCurveEditorWindow::BuildZoneTable()
 {
     const MultiCurveEditor& e = m_editor;
-    QLabel* countLabel = AddLabel(QStringLiteral("Number of  back surface radii:"), 1860, 4560, 2700);
-    spxN = AddBox(e.spxN, 4560, 4560, false, 800);
+    // The caption reaches into the left margin and ends beside its box, which stands in the
+    // radius column, leaving room for the suggestion button and its note.
+    QLabel* countLabel = AddLabel(QStringLiteral("Number of  back surface radii:"), 120, 4560, 3150 - 60 - 120);
+    countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    spxN = AddBox(e.spxN, 3150, 4560, false, 800);
     if (e.Keratoconus()) {
         countLabel->hide();
         spxN->hide();
@@ -42,8 +45,8 @@ void MultiCurveEditorWindow::BuildZoneTable()
         spxKeraTD = AddBox(e.spxKeraTD, 4560, 4560, false, 1100);
     } else {
         cmdSuggestC4C5 = new QPushButton(this);
-        Place(cmdSuggestC4C5, 5450, 4530, 1200, 345);
-        lblSuggest = AddLabel(QString(), 6700, 4500, 1750, 480);
+        Place(cmdSuggestC4C5, 4050, 4530, 1500, 345);
+        lblSuggest = AddLabel(QString(), 5610, 4440, 8490 - 60 - 5610, 600);
         lblSuggest->setWordWrap(true);
     }
     Label27 = AddLabel(QStringLiteral("r"), 3150, 5130, 600);

@@ -39,7 +39,9 @@ OrthoKEditorWindow::OrthoKEditorWindow(bool veloraOK, QWidget* parent) : LensEdi
 void OrthoKEditorWindow::BuildRows()
 {
     const OrthoKEditor& e = m_editor;
-    AddLabel(QStringLiteral("Number of back surface radii:"), 1860, 720, 2700);
+    // Ends beside its box; the caption's start reaches into the left margin.
+    AddLabel(QStringLiteral("Number of back surface radii:"), 240, 720, 4560 - 60 - 240)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     spxN = AddBox(e.spxN, 4560, 720, false, 800);
     spxN->SetSpinButtonVisible(false);
     chkToricPeriphery = new QCheckBox(QStringLiteral("Toric periphery"), this);

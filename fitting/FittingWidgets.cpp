@@ -1,6 +1,7 @@
 #include "fitting/FittingWidgets.h"
 
 #include "common/NumberFormat.h"
+#include "mainwindow/StoredFieldSettings.h"
 #include "spinex1/Spinex1.h"
 #include "spinex1/Spinex1Number.h"
 
@@ -14,9 +15,7 @@ Spinex1* MakeSpin(QWidget* parent, const char* name, const SpinSetup& s)
     auto* spin = new Spinex1(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->CreateSettings();
-    QVariantMap bag;
-    bag.insert("FontName", QStringLiteral("Liberation Sans"));
-    bag.insert("FontSize", 9.0);
+    QVariantMap bag = StoredFieldSettings();
     bag.insert("Min", s.Min);
     bag.insert("Max", s.Max);
     bag.insert("Increment", s.Increment);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -76,7 +77,9 @@ frmCalculators::frmCalculators(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCalculators"));
     setWindowTitle(QStringLiteral("Contact Lens Calculators"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setStyleSheet(QStringLiteral("QDialog, QTabWidget QWidget#tab { background: white; }"));
+    // Tabs with a narrower padding, so all five captions fit the window's width whole.
+    setStyleSheet(QStringLiteral("QDialog, QTabWidget QWidget#tab { background: white; }"
+                                 "QTabBar::tab { padding: 4px 7px; }"));
     auto* layout = new QVBoxLayout(this);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -86,6 +89,8 @@ frmCalculators::frmCalculators(QWidget* parent) : QDialog(parent)
     SSTab1->addTab(BuildFrontVertexTab(), QStringLiteral("Front vertex power"));
     SSTab1->addTab(BuildBackVertexTab(), QStringLiteral("Back vertex power"));
     SSTab1->setCurrentIndex(3);
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->tabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(SSTab1);
     auto* cmdCloseTools = MakeButton(this, QStringLiteral("&Close"), "cmdCloseTools");
     layout->addWidget(cmdCloseTools, 0, Qt::AlignRight);

@@ -170,7 +170,7 @@ void ImportOneExam(const std::string& folder, const std::string& name, bool from
     };
     import.AfterDuplicateTest = [&](bool seenBefore, const PatientRecord& p) {
         if (summaryHook)
-            summaryHook(KeratronMapSummary{seenBefore, p, testNumber, examLetter, eyeLetter});
+            summaryHook(KeratronMapSummary{seenBefore, p, testNumber, examLetter, eyeLetter, exam.date});
         if (fromDropFolder)
             ClearKeratronDropFolder(folder, baseName, testNumber);
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Date.h"
 #include "common/PatientRecord.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct KeratronMapSummary
     std::string TestNumber;
     std::string ExamLetter;
     std::string EyeLetter;
+    Date ExamDate;           // the day the exam is stored under
 };
 
 // The window that shows the summary (modal); the main window registers it. None: no summary.

@@ -100,14 +100,23 @@ bool ReadOculusExportList(const std::string& path, OculusExportEntry& out)
 void ImportOculusExam(PatientRecord& patient, int32_t& leftExamNo, int32_t& rightExamNo, const std::string& folder,
                       int32_t opticianId)
 {
-    const std::string dir = folder.empty() ? ResolveWindowsPath(OculusExportFolder(OculusVariant)) : folder;
+    const std::string instrumentFolder = OculusExportFolder(OculusVariant);
+    const std::string dir = folder.empty() ? ResolveWindowsPath(instrumentFolder) : folder;
+    // The user is told where the export was looked for: the instrument's folder as its
+    // software names it, and where that lies on this machine.
+    const std::string where = folder.empty() ? instrumentFolder + " (" + dir + ")" : dir;
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec))
+    if (!std::filesystem::is_directory(dir, ec)) {
+        Tell("No Oculus exam was imported: the export folder " + where + " was not found.");
         return;
+    }
     const std::string exportList = FindInFolder(dir, "EXPORT.CSV");
+    if (exportList.empty() || !IsRegularFile(exportList)) {
+        Tell("No Oculus exam was imported: there is no EXPORT.CSV in the export folder " + where + ".");
+        return;
+    }
     OculusExportEntry entry;
-    if (exportList.empty() || !IsRegularFile(exportList) || !ExportSizeAccepted(exportList) ||
-        !ReadOculusExportList(exportList, entry))
+    if (!ExportSizeAccepted(exportList) || !ReadOculusExportList(exportList, entry))
         return;
     const bool left = entry.IsLeftEye;
     const std::string eye = left ? ".OS" : ".OD";

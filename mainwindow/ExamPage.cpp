@@ -14,6 +14,7 @@
 #include "topography/views/MapViews.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -94,12 +95,14 @@ ExamPage::ExamPage(QWidget* parent) : QWidget(parent)
     } fits[] = {{"Velora", "cmdQF_Vel"},   {"Velora Ultra", "cmdQF_VelU"}, {"Velora Varifocal", "cmdQF_VelV"},
                 {"Nimbra", "cmdQF_N"},     {"VeloraOK", "cmdQF_VelOK"},    {"VeloraKera", "cmdQF_VelK"},
                 {"Custom Spherical", "cmdQF_Rx"}};
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    // One row, each button as wide as its caption needs in the page's own font.
+    const QFontMetrics metrics(font());
+    int left = 4;
     for (std::size_t i = 0; i < QuickFitButtons.size(); ++i) {
-        QuickFitButtons[i] = PageButton(this, QString::fromLatin1(fits[i].caption), fits[i].name,
-                                        4 + static_cast<int>(i) * 88, fitsTop + 20, 86);
-        QuickFitButtons[i]->setFont(small);
+        const QString caption = QString::fromLatin1(fits[i].caption);
+        const int w = metrics.horizontalAdvance(caption) + 16;
+        QuickFitButtons[i] = PageButton(this, caption, fits[i].name, left, fitsTop + 20, w);
+        left += w + 4;
     }
     SetFitsEnabled(false);
 
@@ -134,7 +137,8 @@ void ExamPage::ShowExamSimK()
     // The instrument of the exam analysed last: after a failed analysis CurrentExam is
     // still the earlier exam, while every analysis names its own in FinalSimK.
     const std::string topographer = FinalSimK.Topographer.Trimmed();
-    const SimKLabelTexts t = SimKTexts(FinalSimK, topographer == "Manual");
+    const SimKLabelTexts t =
+        CorneaModel.AnalysisOK ? SimKTexts(FinalSimK, topographer == "Manual") : NoSimKTexts();
     Label1_17->setText(QString::fromStdString(topographer));
     lblRFlatMed->setText(QString::fromStdString(t.FlatR));
     lblRSteepMed->setText(QString::fromStdString(t.SteepR));

@@ -97,8 +97,11 @@ LensPage::LensPage(QWidget* parent) : QWidget(parent)
                                            "will retain the original lens for reference."),
                             picExplainCopy);
     text->setWordWrap(true);
-    text->setGeometry(4, 24, 192, 90);
-    Command2 = PageButton(picExplainCopy, QStringLiteral("OK"), "Command2", 70, 118, 60);
+    // The box is as tall as the wrapped text needs in the page's font.
+    const int textHeight = text->heightForWidth(192);
+    text->setGeometry(4, 24, 192, textHeight);
+    Command2 = PageButton(picExplainCopy, QStringLiteral("OK"), "Command2", 70, 28 + textHeight, 60);
+    picExplainCopy->resize(200, 28 + textHeight + 28);
     picExplainCopy->setVisible(false);
 
     cmdSaveLens = PageButton(this, QStringLiteral("Save Changes"), "cmdSaveLens", x, 500, 100);

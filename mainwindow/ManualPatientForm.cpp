@@ -1,5 +1,7 @@
 #include "mainwindow/ManualPatientForm.h"
 
+#include "catalogue/ProgramFolder.h"
+#include "mainwindow/StoredFieldSettings.h"
 #include "spinex1/Spinex1.h"
 
 #include <QCheckBox>
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -38,9 +41,7 @@ Spinex1* MakeField(QWidget* parent, const QString& name, const FieldDesign& d, i
     auto* s = new Spinex1(parent);
     s->setObjectName(name);
     s->CreateSettings();
-    QVariantMap bag;
-    bag.insert("FontName", QStringLiteral("Liberation Sans"));
-    bag.insert("FontSize", 9.0);
+    QVariantMap bag = StoredFieldSettings();
     bag.insert("Value", d.value);
     bag.insert("DecimalPlaces", d.decimals);
     bag.insert("Increment", d.step);
@@ -106,9 +107,21 @@ void ManualPatientForm::Build(const Design& design)
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
 
+    // The column left of the fields carries the program's logo on a band of the banner's
+    // colour, so it reads as the window's frame and not as space left over.
+    const QString bannerColour = QStringLiteral("background: rgb(0, 70, 120);");
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("picSideBand"));
+    band->setGeometry(0, 0, 1620 / Twips, height());
+    band->setStyleSheet(bannerColour);
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setGeometry(TwipRect(30, 180, 1500, 675));
+    logo->setPixmap(QPixmap(ProgramFilePath(QStringLiteral("CorviaLogo_QZ.JPG")))
+                        .scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto* banner = new QFrame(this);
     banner->setGeometry(TwipRect(1620, 240, 9000, 750));
-    banner->setStyleSheet(QStringLiteral("background: rgb(0, 70, 120);"));
+    banner->setStyleSheet(bannerColour);
     auto* title = new QLabel(design.caption, banner);
     title->setGeometry(10, 0, banner->width() - 20, banner->height());
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
@@ -161,7 +174,8 @@ void ManualPatientForm::Build(const Design& design)
         MakeLabel(this, QStringLiteral("D"), c2 + 350, 3090, 600);
         e.RFlat = MakeField(this, named("spxRtRFlat", "spxLtRFlat"), radius, c1, 3330);
         e.FlatD = MakeField(this, named("spxRtFlatD", "spxLtFlatD"), k, c2, 3330);
-        MakeLabel(this, QStringLiteral("@"), c3 - 150, 3330, 150);
+        // The whole gap between the K field and the meridian field.
+        MakeLabel(this, QStringLiteral("@"), c2 + 840, 3330, c3 - c2 - 840)->setAlignment(Qt::AlignCenter);
         e.AxisSimK = MakeField(this, named("spxRtAxisSimK", "spxLtAxisSimK"), meridian, c3, 3330);
         e.RSteep = MakeField(this, named("spxRtRSteep", "spxLtRSteep"), radius, c1, 3660);
         e.SteepD = MakeField(this, named("spxRtSteepD", "spxLtSteepD"), k, c2, 3660);

@@ -1,5 +1,6 @@
 #include "mainwindow/PatientPage.h"
 
+#include "mainwindow/StoredFieldSettings.h"
 #include "spinex1/Spinex1.h"
 
 #include <QDate>
@@ -35,9 +36,7 @@ enum class SpinKind { Power, Axis, VertexDistance, ReadingAdd, CornealDiameter, 
 
 QVariantMap SpinSettings(SpinKind kind)
 {
-    QVariantMap bag;
-    bag.insert("FontName", QStringLiteral("Liberation Sans"));
-    bag.insert("FontSize", 9.0);
+    QVariantMap bag = StoredFieldSettings();
     auto set = [&bag](double value, int decimals, bool isSigned, bool arrows, bool enabled) {
         bag.insert("Value", value);
         bag.insert("DecimalPlaces", decimals);

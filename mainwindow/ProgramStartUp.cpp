@@ -53,7 +53,7 @@ void ProgramStartUp::SizeAndCentreWindow()
     constexpr int Twips = 15;
     const int width = 12465 / Twips;
     const int height = 10500 / Twips;
-    w.resize(width, height);
+    w.setFixedSize(width, height);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         w.move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2);

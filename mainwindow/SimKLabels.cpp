@@ -30,3 +30,8 @@ SimKLabelTexts SimKTexts(const FinalSimKRecord& k, bool tiltDash)
     t.Tilt = tiltDash ? "-" : Format(k.TiltDegrees, "##0.0") + "\xC2\xB0";
     return t;
 }
+
+SimKLabelTexts NoSimKTexts()
+{
+    return {"-", "-", "-", "-", "-", "-", "-"};
+}

@@ -15,5 +15,8 @@ struct SimKLabelTexts
 
 SimKLabelTexts SimKTexts(const FinalSimKRecord& simK, bool tiltDash);
 
+// The panel after a failed analysis: "-" in every value, so no zero passes for a reading.
+SimKLabelTexts NoSimKTexts();
+
 // The steep axis of a flat axis (degrees): 90 gives 180, 95 gives 5.
 double SteepAxisOf(double flatAxis);

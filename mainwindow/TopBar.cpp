@@ -13,7 +13,8 @@ std::string PatientPart()
 
 std::string ExamPart()
 {
-    const std::string eye = CurrentExam.IsLeftEye ? "Left Eye, Exam date:" : "Right Eye, Exam date:";
+    // A blank after the colon, as the other windows write it: the date must not run into the word.
+    const std::string eye = CurrentExam.IsLeftEye ? "Left Eye, Exam date: " : "Right Eye, Exam date: ";
     return TrimBlanks(eye + FormatDate(CurrentExam.date, "dd-mmm-yy"));
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/frmInvestigate.h"
 
+#include "mainwindow/StoredFieldSettings.h"
 #include "topography/views/PictureBox.h"
 #include "spinex1/Spinex1.h"
 #include "topography/views/Profile.h"
@@ -17,12 +18,10 @@ frmInvestigate::frmInvestigate(QWidget* parent) : QDialog(parent)
     Spinex11 = new Spinex1(this);
     Spinex11->setObjectName(QStringLiteral("Spinex11"));
     Spinex11->CreateSettings();
-    QVariantMap bag;
+    QVariantMap bag = StoredFieldSettings();
     bag.insert("DecimalPlaces", 2);
     bag.insert("Increment", 0.1);
     bag.insert("Value", 0.0);
-    bag.insert("FontName", QStringLiteral("Liberation Sans"));
-    bag.insert("FontSize", 9.0);
     Spinex11->ReadSettings(bag);
     Spinex11->setFixedSize(80, 22);
     Picture1 = new PictureBox(this, Qt::white);

@@ -1,6 +1,7 @@
 #include "mainwindow/frmMapScale.h"
 
 #include "mainwindow/MapScaleRules.h"
+#include "mainwindow/StoredFieldSettings.h"
 #include "spinex1/Spinex1.h"
 
 #include <QGridLayout>
@@ -17,9 +18,7 @@ Spinex1* MakeScaleSpin(QWidget* parent, const char* name, double min, double max
     auto* s = new Spinex1(parent);
     s->setObjectName(QString::fromLatin1(name));
     s->CreateSettings();
-    QVariantMap bag;
-    bag.insert("FontName", QStringLiteral("Liberation Sans"));
-    bag.insert("FontSize", 9.0);
+    QVariantMap bag = StoredFieldSettings();
     bag.insert("Value", min);
     bag.insert("Min", min);
     bag.insert("Max", max);

@@ -18,7 +18,7 @@ KeratronSummaryTexts SummaryTexts(const KeratronMapSummary& s)
     KeratronSummaryTexts t;
     t.PatientName = TrimBlanks(p.FirstName) + " " + TrimBlanks(p.LastName);
     t.ExamID = s.TestNumber + "." + s.ExamLetter;
-    t.ExamDate = DateText(p.OriginalDate);
+    t.ExamDate = DateText(s.ExamDate);
     t.RtOrLt = s.EyeLetter;
     t.SphPwr = GeneralNumber(left ? p.lt_sph_pwr : p.rt_sph_pwr);
     t.CylPwr = GeneralNumber(left ? p.lt_cyl_pwr : p.rt_cyl_pwr);

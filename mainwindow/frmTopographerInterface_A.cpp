@@ -44,8 +44,9 @@ constexpr int Twips = 15;
 // The four pages share one place.
 constexpr int PageLeft = 2955 / Twips;
 constexpr int PageTop = 1680 / Twips;
-constexpr int PageHeight = 9675 / Twips;
-constexpr int PageWidth = 12465 / Twips - PageLeft - 8;
+constexpr int WindowWidth = 12465 / Twips;
+constexpr int WindowHeight = 10500 / Twips;
+constexpr int PageWidth = WindowWidth - PageLeft - 8;
 
 std::function<void()>& ProgramEndHook()
 {
@@ -130,12 +131,15 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
     BuildTopBar(client);
     BuildTitlePage(client);
     picPatient = new PatientPage(client);
-    picPatient->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+    picPatient->setGeometry(PageLeft, PageTop, PageWidth, PageHeight());
     picPatient->setPalette(m_panelPalette);
     picPatient->hide();
     WirePatientPage();
     BuildExamAndLensPages(client);
-    resize(12465 / Twips, 10500 / Twips);
+    // The controls are placed for this one size: a smaller window would cut them off.
+    setFixedSize(WindowWidth, WindowHeight);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     SetMainWindow(this);
 }
@@ -143,6 +147,12 @@ frmTopographerInterface_A::frmTopographerInterface_A(QWidget* parent)
 frmTopographerInterface_A::~frmTopographerInterface_A()
 {
     SetMainWindow(nullptr);
+}
+
+int frmTopographerInterface_A::PageHeight() const
+{
+    // The pages end at the window's bottom edge, under the menu bar, not below it.
+    return WindowHeight - menuBar()->sizeHint().height() - PageTop;
 }
 
 void frmTopographerInterface_A::SetProgramEndHook(std::function<void()> hook)
@@ -266,7 +276,7 @@ void frmTopographerInterface_A::BuildTreeAndFrame(QWidget* client)
 {
     trePatient = new PatientTree(client);
     trePatient->setObjectName(QStringLiteral("trePatient"));
-    trePatient->setGeometry(4, 4, PageLeft - 8, 430);
+    trePatient->setGeometry(4, 4, PageLeft - 8, 400);
     trePatient->SetImage(QStringLiteral("CORVIA"), TreeImage(QColor(0, 90, 160)));
     trePatient->SetImage(QStringLiteral("Patient"), TreeImage(QColor(40, 140, 60)));
     trePatient->SetImage(QStringLiteral("Eye"), TreeImage(QColor(120, 120, 120)));
@@ -279,7 +289,7 @@ void frmTopographerInterface_A::BuildTreeAndFrame(QWidget* client)
 
     fraCurrentFile = new QGroupBox(QStringLiteral("Current File"), client);
     fraCurrentFile->setObjectName(QStringLiteral("fraCurrentFile"));
-    fraCurrentFile->setGeometry(4, 440, PageLeft - 8, 190);
+    fraCurrentFile->setGeometry(4, 410, PageLeft - 8, 228);
     fraCurrentFile->setAutoFillBackground(true);
     fraCurrentFile->setPalette(m_panelPalette);
     auto* grid = new QGridLayout(fraCurrentFile);
@@ -288,6 +298,8 @@ void frmTopographerInterface_A::BuildTreeAndFrame(QWidget* client)
     auto line = [&](int row, const QString& caption, QLabel*& value, const char* name) {
         grid->addWidget(MakeLabel(fraCurrentFile, caption), row, 0);
         value = MakeLabel(fraCurrentFile, QString(), name);
+        // A long name or lens wraps onto a second line rather than losing its end.
+        value->setWordWrap(true);
         grid->addWidget(value, row, 1);
     };
     line(0, QStringLiteral("Name:"), lblCurrentPatient, "lblCurrentPatient");
@@ -309,7 +321,7 @@ void frmTopographerInterface_A::BuildTreeAndFrame(QWidget* client)
     QPalette white = Label4->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label4->setPalette(white);
-    Label4->setGeometry(6, 636, PageLeft - 8, 18);
+    Label4->setGeometry(6, 642, PageLeft - 8, 18);
 }
 
 void frmTopographerInterface_A::BuildTopBar(QWidget* client)
@@ -344,7 +356,7 @@ void frmTopographerInterface_A::BuildTitlePage(QWidget* client)
 {
     picTitle = new QLabel(client);
     picTitle->setObjectName(QStringLiteral("picTitle"));
-    picTitle->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+    picTitle->setGeometry(PageLeft, PageTop, PageWidth, PageHeight());
     picTitle->setAlignment(Qt::AlignCenter);
     picTitle->setAutoFillBackground(true);
     QPalette white = picTitle->palette();
@@ -357,7 +369,7 @@ void frmTopographerInterface_A::BuildExamAndLensPages(QWidget* client)
     picExam = new ExamPage(client);
     picLens = new LensPage(client);
     for (QWidget* page : {static_cast<QWidget*>(picExam), static_cast<QWidget*>(picLens)}) {
-        page->setGeometry(PageLeft, PageTop, PageWidth, PageHeight);
+        page->setGeometry(PageLeft, PageTop, PageWidth, PageHeight());
         page->setPalette(m_panelPalette);
         page->setVisible(false);
     }

@@ -158,6 +158,7 @@ private:
     void BuildMenus();
     void BuildTreeAndFrame(QWidget* client);
     void BuildTopBar(QWidget* client);
+    int PageHeight() const;
     void BuildTitlePage(QWidget* client);
     void WirePatientPage();
     void PreparePages();

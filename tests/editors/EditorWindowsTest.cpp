@@ -1,4 +1,5 @@
 #include "EditorTestEnv.h"
+#include "WholeTexts.h"
 
 #include "database/LensStore.h"
 #include "editors/ShowLensEditor.h"
@@ -46,6 +47,16 @@ void SaveShot(QWidget& window, const char* name)
 {
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(window.grab().toImage().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/") + QLatin1String(name)));
+}
+
+// The findings of ClippedTexts that concern a control showing `text`.
+std::vector<std::string> ClippedFindings(const QWidget& window, const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const std::string& f : ClippedTexts(&window))
+        if (f.find("\"" + text + "\"") != std::string::npos)
+            found.push_back(f);
+    return found;
 }
 
 } // namespace
@@ -263,6 +274,7 @@ TEST_F(WindowsTest, VarifocalWindowHasNoMonovisionAndLeavesApplyOnAfterASpin)
     EXPECT_TRUE(window.cmdEditOK->isEnabled());
     EXPECT_DOUBLE_EQ(CurrentLens.read_add1, 2.5);
     SaveShot(window, "editors-velora-varifocal.png");
+    EXPECT_EQ(ClippedFindings(window, "True Clinical Reading Add:"), std::vector<std::string>{});
     ui.answers = {MsgAnswer::No};
     QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
     EXPECT_TRUE(window.isHidden());
@@ -293,6 +305,7 @@ TEST_F(WindowsTest, CustomSphericalWindowSpinsTheFirstRadiusAndItsPower)
     QTest::mouseClick(window.chkOverRefract, Qt::LeftButton);
     EXPECT_FALSE(window.cmdIncOR->isHidden());
     SaveShot(window, "editors-custom-spherical.png");
+    EXPECT_EQ(ClippedFindings(window, "Suggest C&4?"), std::vector<std::string>{});
     ui.answers = {MsgAnswer::No};
     QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
     EXPECT_TRUE(window.isHidden());
@@ -349,6 +362,7 @@ TEST_F(WindowsTest, VeloraOKWindowSetsTheBaseCurveByTheCompressionFactor)
     QTest::mouseClick(window.Label7, Qt::LeftButton);
     EXPECT_FALSE(window.picInfo->isHidden());
     SaveShot(window, "editors-velora-ok.png");
+    EXPECT_EQ(ClippedFindings(window, "Number of back surface radii:"), std::vector<std::string>{});
     QTest::mouseClick(window.cmdEditClose, Qt::LeftButton);
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(CurrentLens.design_id, 407);

@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "WholeTexts.h"
 #include "WindowTestSupport.h"
 #include "fitting/frmCalculators.h"
 
@@ -73,6 +74,20 @@ TEST(CalculatorsWindow, OpensOnFrontVertexPowerAndComputesBothWays)
     EXPECT_EQ(LabelText(&w, "lblBVP"), " +14.00");
     const QImage shot = SaveShot(&w, "frmCalculators.png");
     EXPECT_FALSE(shot.isNull());
+}
+
+TEST(CalculatorsWindow, EveryTabShowsItsTextsWhole)
+{
+    FakeUi ui;
+    frmCalculators w;
+    w.show();
+    auto* tabs = Child<QTabWidget>(&w, "SSTab1");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        SaveShot(&w, ("frmCalculators-tab" + std::to_string(i) + ".png").c_str());
+        EXPECT_EQ(ClippedTexts(&w), std::vector<std::string>{}) << tabs->tabText(i).toStdString();
+    }
 }
 
 TEST(CalculatorsWindow, RangeMessagesAndEmptyResults)

@@ -1,3 +1,4 @@
+#include "WholeTexts.h"
 #include "TreeTestEnv.h"
 #include "WindowTestSupport.h"
 #include "common/FixedText.h"
@@ -77,6 +78,7 @@ TEST_F(FitSoftLensWindow, LoadShowsTheStoredLensAndThePatientsOcularRx)
     EXPECT_TRUE(Child<QLabel>(w, "Label10")->isVisibleTo(w));
     EXPECT_FALSE(Child<QPushButton>(w, "cmdSave")->isEnabled());
     SaveShot(w, "frmFitSoftLens.png");
+    EXPECT_EQ(ClippedTexts(w), std::vector<std::string>{});
 }
 
 TEST_F(FitSoftLensWindow, SuggestThenSaveRewritesTheLensRow)

@@ -90,6 +90,8 @@ TEST_F(KeratronImport, DropFolderExamEndToEnd)
     EXPECT_EQ(summaries[0].TestNumber, "001234");
     EXPECT_EQ(summaries[0].ExamLetter, "A");
     EXPECT_EQ(summaries[0].EyeLetter, "R");
+    const Date today = Date::Now();
+    EXPECT_EQ(summaries[0].ExamDate, (Date{today.year, today.month, today.day, 0, 0, 0}));
     EXPECT_EQ(Texts(), std::vector<std::string>{"Found a RIGHT eye exam for NEW patient Grace Hopper"});
 }
 

@@ -109,10 +109,16 @@ TEST_F(RingImports, OculusEdgeCases)
     EXPECT_EQ(Count("Exam"), 1);
     EXPECT_EQ(One("SELECT sourceid FROM Patient").toString(), "AB03/07/1961");
     EXPECT_EQ(patient.RightExams(1).Spare2, "0.85 7.80 7.60 12.5");
-    // A folder that is not there ends silently.
+    // A folder that is not there, or that holds no export list, is named to the user.
     ui.messages.clear();
     ImportOculusExam(patient, left, right, exports + "/missing", 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"No Oculus exam was imported: the export folder " + exports +
+                                                "/missing was not found."});
+    std::filesystem::create_directories(exports + "/empty");
+    ui.messages.clear();
+    ImportOculusExam(patient, left, right, exports + "/empty", 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"No Oculus exam was imported: there is no EXPORT.CSV in the export "
+                                                "folder " + exports + "/empty."});
 }
 
 TEST(OculusDates, SeparatorRuleFollowsTheProgramsShortDate)

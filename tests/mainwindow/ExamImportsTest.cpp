@@ -215,7 +215,8 @@ TEST(KeratronSummary, ShowsWhatTheImportReceived)
     s.Patient.lt_cyl_pwr = -0.75;
     s.Patient.lt_axis = 90;
     s.Patient.rt_sph_pwr = -3;
-    ASSERT_TRUE(Date::Make(2024, 3, 5, 0, 0, 0, s.Patient.OriginalDate));
+    // A new patient has no first-visit date: the window shows the exam's own.
+    ASSERT_TRUE(Date::Make(2024, 3, 5, 0, 0, 0, s.ExamDate));
     s.TestNumber = "001234";
     s.ExamLetter = "A";
     s.EyeLetter = "L";
@@ -274,8 +275,18 @@ TEST_F(ProgramImports, OculusCommandsLookInTheirInstrumentsFolder)
     s.sync();
     std::filesystem::create_directories(drive + "/easygrph");
     WriteOculusExport(drive + "/easygrph", KnownCornea{});
-    window.mnuImportOculusKeratograph->trigger(); // C:\TOPO holds nothing
+    ui.messages.clear();
+    window.mnuImportOculusKeratograph->trigger(); // there is no C:\TOPO
     EXPECT_EQ(CurrentPatient.id, 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "No Oculus exam was imported: the export folder C:\\TOPO (" + drive +
+                                       "/TOPO) was not found.");
+    std::filesystem::create_directories(drive + "/topo");
+    ui.messages.clear();
+    window.mnuImportOculusKeratograph->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "No Oculus exam was imported: there is no EXPORT.CSV in the export folder "
+                                   "C:\\TOPO (" + drive + "/topo).");
     EXPECT_EQ(ui.busyDepth, 0);
     window.mnuImportOculusEasygraph->trigger();
     EXPECT_EQ(OculusVariant, 2);

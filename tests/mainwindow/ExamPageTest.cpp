@@ -1,3 +1,4 @@
+#include "WholeTexts.h"
 #include "MainWindowTestEnv.h"
 #include "TypedNumbers.h"
 #include "SyntheticTopography.h"
@@ -308,6 +309,7 @@ TEST_F(ExamPageTest, MedmontExamShowsItsMapSimKAndScreenshot)
     EXPECT_EQ(shot.pixelColor(at), QColor(112, 255, 0));
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-exam-page.png")));
+    EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
 }
 
 TEST_F(ExamPageTest, TypedExamShowsADashForTheTilt)
@@ -334,6 +336,11 @@ TEST_F(ExamPageTest, FailedAnalysisShowsNoMapAndDisablesTheFits)
     EXPECT_EQ(window.ShownExam.strExamID, "LOST");
     EXPECT_FALSE(window.picExam->cmdFitNewLens->isEnabled());
     EXPECT_FALSE(window.picExam->QuickFitButtons[0]->isEnabled());
+    // No reading was made, so no value may pass for one (the earlier exam's or zeros).
+    const ExamPage& page = *window.picExam;
+    for (const QLabel* value : {page.lblRFlatMed, page.lblRSteepMed, page.lblFlatPMed, page.lblSteepPMed,
+                                page.lblFlatEMed, page.lblSteepEMed, page.lblMapTilt})
+        EXPECT_EQ(value->text(), "-") << value->objectName().toStdString();
     // The handle cannot be grabbed over the empty map.
     PictureBox* overlay = window.picExam->picTopogOverlay;
     window.picExam->picTopogOverlay_MouseDown(window.picExam->MapHandle.x, window.picExam->MapHandle.y);

@@ -1,3 +1,4 @@
+#include "WholeTexts.h"
 #include "MainWindowTestEnv.h"
 #include "SyntheticTopography.h"
 #include "database/LensStore.h"
@@ -302,6 +303,13 @@ TEST_F(LensPageTest, VeloraLensPageOnAMedmontExamWithScreenshot)
     EXPECT_EQ(shot.pixelColor(at), inside);
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-lens-page.png")));
+    EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
+    page.Command1->click(); // "?": the help on copies
+    QApplication::processEvents();
+    EXPECT_TRUE(page.picExplainCopy->isVisible());
+    EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
+    EXPECT_TRUE(window.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-lens-page-copy-help.png")));
+    page.Command2->click();
 
     // Moving without a press shows the read-out and leaves the handle.
     const MeridianHandle before = page.FluoresceinHandle;

@@ -1,3 +1,4 @@
+#include "WholeTexts.h"
 #include "WindowTestEnv.h"
 
 // ---- Menus ----
@@ -61,6 +62,22 @@ TEST_F(WindowTest, MenusHoldTheirItemsWithHiddenOnesKeptHidden)
     EXPECT_FALSE(window.mnuPasteData->isEnabled());
 }
 
+TEST_F(WindowTest, TheWindowKeepsItsOneSizeAndCannotBeMaximised)
+{
+    Start();
+    const QSize fixed(12465 / 15, 10500 / 15);
+    EXPECT_EQ(window.size(), fixed);
+    EXPECT_EQ(window.minimumSize(), fixed);
+    EXPECT_EQ(window.maximumSize(), fixed);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    window.show();
+    window.resize(600, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), fixed);
+}
+
 TEST_F(WindowTest, NewPxEditPxAndThePictureCallTheWindowLauncher)
 {
     RecordingLauncher launcher;
@@ -116,6 +133,9 @@ TEST_F(WindowTest, EveryNumberOnThePatientPageIsASpinBoxWithItsStoredSettings)
         EXPECT_DOUBLE_EQ(spx->Increment(), s.increment) << s.name;
     }
     EXPECT_EQ(window.picPatient->findChildren<Spinex1*>().size(), 18);
+    // Numbers stand right, as every field of the program stores it.
+    for (const Spinex1* spx : window.picPatient->findChildren<Spinex1*>())
+        EXPECT_EQ(spx->Alignment(), 1) << spx->objectName().toStdString();
 }
 
 // ---- Patient page ----
@@ -245,7 +265,7 @@ TEST_F(WindowTest, ShowExamChecksTheNumberAndSetsTheTopBar)
     EXPECT_EQ(window.ShownExam.strExamID, "EX-Berg");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "New Exam");
-    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date: 03-Feb-11");
     EXPECT_TRUE(window.lblTopBar->isVisibleTo(window.picTop));
 
     window.ShowPatient();
@@ -412,7 +432,7 @@ TEST_F(TreeTest, ExamNodeFillsEyeAndDateAndEmptiesTheLensLines)
     EXPECT_EQ(Text(window.lblCurrentExam), "03-Feb-11");
     EXPECT_EQ(Text(window.lblCurrentLens), "");
     EXPECT_EQ(Text(window.lblCurrBOZR), "");
-    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date: 03-Feb-11");
     EXPECT_TRUE(window.mnuCutSelectedData->isEnabled());
     EXPECT_FALSE(window.mnuPasteData->isEnabled());
 }
@@ -426,7 +446,7 @@ TEST_F(TreeTest, RigidLensNodeFillsTheLensLinesAndTheTopBar)
     EXPECT_EQ(Text(window.lblCurrBVP), " -2.75 ");
     EXPECT_EQ(Text(window.lblCurrentEye), "Left eye");
     EXPECT_EQ(Text(window.lblCurrentPatient), "Anna Berg");
-    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date:03-Feb-11 | Velora / 01-Mar-11");
+    EXPECT_EQ(window.lblTopBar->text(), "Anna Berg | Left Eye, Exam date: 03-Feb-11 | Velora / 01-Mar-11");
     EXPECT_EQ(window.ShownLens.id, annaRigid);
     EXPECT_FALSE(window.mnuCutSelectedData->isEnabled());
 }
@@ -591,6 +611,7 @@ TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
     EXPECT_NE(shot.pixelColor(onPage), QColor(Qt::black));
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-patient-page.png")));
+    EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
 }
 
 TEST_F(TreeTest, CutOffersPasteAndAPasteThatMovedTheExamsWithdrawsIt)

@@ -1,6 +1,7 @@
 #include "FakeMainWindow.h"
 #include "MainWindowTestEnv.h"
 #include "TypedNumbers.h"
+#include "WholeTexts.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
 #include "mainwindow/frmEditPxManualData.h"
@@ -563,6 +564,19 @@ TEST_F(EditPatientTest, CloseYesWithAFailingCheckStaysOpenWithTheEdits)
     EXPECT_DOUBLE_EQ(Stored(id).rt_steep_k, 7.4);
 }
 
+TEST_F(EditPatientTest, EveryNumberOfBothWindowsStandsRight)
+{
+    MakePatient("PAIR");
+    frmNewPxManualData add;
+    frmEditPxManualData edit;
+    for (const QWidget* w : {static_cast<QWidget*>(&add), static_cast<QWidget*>(&edit)}) {
+        const QList<Spinex1*> fields = w->findChildren<Spinex1*>();
+        EXPECT_GE(fields.size(), 20) << w->objectName().toStdString();
+        for (const Spinex1* spx : fields)
+            EXPECT_EQ(spx->Alignment(), 1) << w->objectName().toStdString() << " " << spx->objectName().toStdString();
+    }
+}
+
 TEST_F(EditPatientTest, ScreenshotsOfBothWindows)
 {
     MakePatient("RIGHTONLY");
@@ -571,14 +585,20 @@ TEST_F(EditPatientTest, ScreenshotsOfBothWindows)
     add.show();
     QApplication::processEvents();
     const QImage a = add.grab().toImage();
-    EXPECT_EQ(a.pixelColor(5, a.height() - 5), QColor(Qt::white));
+    // The left column is the logo's band, the rest of the window white.
+    EXPECT_EQ(a.pixelColor(5, a.height() - 5), QColor(0, 70, 120));
+    EXPECT_EQ(a.pixelColor(a.width() - 5, a.height() - 5), QColor(Qt::white));
     EXPECT_TRUE(a.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/frmNewPxManualData.png")));
+    EXPECT_EQ(ClippedTexts(&add), std::vector<std::string>{});
     frmEditPxManualData edit;
     edit.show();
     QApplication::processEvents();
     const QImage e = edit.grab().toImage();
-    EXPECT_EQ(e.pixelColor(5, e.height() - 5), QColor(Qt::white));
+    // The left column is the logo's band, the rest of the window white.
+    EXPECT_EQ(e.pixelColor(5, e.height() - 5), QColor(0, 70, 120));
+    EXPECT_EQ(e.pixelColor(e.width() - 5, e.height() - 5), QColor(Qt::white));
     EXPECT_TRUE(e.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/frmEditPxManualData.png")));
+    EXPECT_EQ(ClippedTexts(&edit), std::vector<std::string>{});
 }
 
 // ---- Typing under a decimal-point and a decimal-comma locale ----

@@ -78,7 +78,7 @@ TEST_F(ShownRecordsTest, DeleteAllShowsTheTitlePageAndNothingOfAPatient)
 TEST_F(ShownRecordsTest, DeletingTheShownExamShowsItsPatientAndTheFrameNamesNoExam)
 {
     Click(ExamKey(anna));
-    ASSERT_EQ(TopBar(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    ASSERT_EQ(TopBar(), "Anna Berg | Left Eye, Exam date: 03-Feb-11");
     ui.answers = {MsgAnswer::Yes};
     window.mnuDeleteSelected->trigger();
     EXPECT_EQ(CurrentExam.id, 0);
@@ -98,7 +98,7 @@ TEST_F(ShownRecordsTest, DeletingTheShownLensShowsItsExamAndTheFrameNamesNoLens)
     EXPECT_EQ(window.ShownLens.id, 0);
     EXPECT_EQ(CurrentExam.id, anna.LeftExams(1).id);
     EXPECT_EQ(window.ShownExam.id, anna.LeftExams(1).id);
-    EXPECT_EQ(TopBar(), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_EQ(TopBar(), "Anna Berg | Left Eye, Exam date: 03-Feb-11");
     EXPECT_EQ(Frame(), (std::vector<std::string>{"Anna Berg", "03-Feb-11", "Left eye", "", "", "", ""}));
     // Its exam no longer lists it.
     ASSERT_EQ(CurrentExam.LensCount, 1);
@@ -116,7 +116,7 @@ TEST_F(ShownRecordsTest, SwappingTheShownExamsEyeShowsTheNewEye)
         const std::string name = CurrentPatient.id == anna.id ? "Anna Berg" : "Carl Dahl";
         EXPECT_FALSE(CurrentExam.IsLeftEye) << key;
         EXPECT_EQ(Frame()[2], "Right eye") << key;
-        EXPECT_EQ(TopBar().rfind(name + " | Right Eye, Exam date:03-Feb-11", 0), 0u) << key << " " << TopBar();
+        EXPECT_EQ(TopBar().rfind(name + " | Right Eye, Exam date: 03-Feb-11", 0), 0u) << key << " " << TopBar();
         EXPECT_EQ(window.CurrentRightExamNo, 1) << key;
     }
 }

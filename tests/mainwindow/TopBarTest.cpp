@@ -32,14 +32,14 @@ protected:
 
 TEST_F(TopBar, ModeTwoIsPatientThenEyeAndExamDateWithoutBlankAfterColon)
 {
-    EXPECT_EQ(TopBarText(2), "Anna Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_EQ(TopBarText(2), "Anna Berg | Left Eye, Exam date: 03-Feb-11");
     CurrentExam.IsLeftEye = false;
-    EXPECT_EQ(TopBarText(2), "Anna Berg | Right Eye, Exam date:03-Feb-11");
+    EXPECT_EQ(TopBarText(2), "Anna Berg | Right Eye, Exam date: 03-Feb-11");
 }
 
 TEST_F(TopBar, ModeThreeAppendsTrimmedDesignAndFittingDate)
 {
-    EXPECT_EQ(TopBarText(3), "Anna Berg | Left Eye, Exam date:03-Feb-11 | Velora Ultra / 30-Nov-12");
+    EXPECT_EQ(TopBarText(3), "Anna Berg | Left Eye, Exam date: 03-Feb-11 | Velora Ultra / 30-Nov-12");
 }
 
 TEST_F(TopBar, ModeOneAndEveryOtherModeGiveTheEmptyText)
@@ -51,5 +51,5 @@ TEST_F(TopBar, ModeOneAndEveryOtherModeGiveTheEmptyText)
 TEST_F(TopBar, PatientWithOnlyALastNameHasNoLeadingBlank)
 {
     CurrentPatient.FirstName.clear();
-    EXPECT_EQ(TopBarText(2), "Berg | Left Eye, Exam date:03-Feb-11");
+    EXPECT_EQ(TopBarText(2), "Berg | Left Eye, Exam date: 03-Feb-11");
 }
