@@ -549,6 +549,17 @@ TEST_F(EditPatientTest, CloseRuleAsksOnlyAfterAChangeAndNoClosesWithoutSaving)
     EXPECT_DOUBLE_EQ(Stored(id).rt_sph_pwr, -2);
 }
 
+// Shows the window active and types the text at the end of its notes.
+void ShowAndTypeIntoNotes(frmEditPxManualData& w, const QString& text)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.rtbComments->setFocus();
+    QTest::keyClick(w.rtbComments, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.rtbComments, text);
+}
+
 TEST_F(EditPatientTest, EscAndTheCloseRequestTakeTheCloseRule)
 {
     const int32_t id = MakePatient("PAIR");
@@ -563,12 +574,7 @@ TEST_F(EditPatientTest, EscAndTheCloseRequestTakeTheCloseRule)
     };
     for (const Way& way : ways) {
         frmEditPxManualData w;
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.rtbComments->setFocus();
-        QTest::keyClick(w.rtbComments, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(w.rtbComments, QStringLiteral(" and more"));
+        ShowAndTypeIntoNotes(w, QStringLiteral(" and more"));
         ASSERT_TRUE(w.cmdSavePxDetails->isEnabled());
         ui.messages.clear();
         ui.answers = {MsgAnswer::Cancel};
@@ -584,12 +590,7 @@ TEST_F(EditPatientTest, EscAndTheCloseRequestTakeTheCloseRule)
         EXPECT_EQ(Stored(id).Notes, "first visit") << way.name;
     }
     frmEditPxManualData w;
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.rtbComments->setFocus();
-    QTest::keyClick(w.rtbComments, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w.rtbComments, QStringLiteral(" kept"));
+    ShowAndTypeIntoNotes(w, QStringLiteral(" kept"));
     ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(w.rtbComments, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
