@@ -266,6 +266,12 @@ public:
         return QTreeWidgetItem::data(column, role);
     }
 
+    // Without regard to case, as the fill orders the patients.
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    }
+
 private:
     QString m_key;
     QString m_image;
@@ -341,6 +347,12 @@ bool PatientTree::RemoveNode(const QString& key)
     QTreeWidgetItem* item = FindNode(key);
     if (!item)
         return false;
+    // A removed selection leaves none, rather than moving on to a neighbour that nothing
+    // has loaded.
+    if (InBranch(key, currentItem())) {
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
     Forget(item);
     delete item;
     return true;
@@ -394,6 +406,42 @@ bool PatientTree::SortChildNodes(const QString& key)
     return true;
 }
 
+QStringList PatientTree::ExpandedKeys(const QString& key) const
+{
+    QStringList keys;
+    QList<const QTreeWidgetItem*> pending;
+    if (key.isEmpty()) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            pending.append(topLevelItem(i));
+    } else if (const QTreeWidgetItem* item = FindNode(key)) {
+        pending.append(item);
+    }
+    while (!pending.isEmpty()) {
+        const QTreeWidgetItem* item = pending.takeLast();
+        if (!item->isExpanded())
+            continue;
+        keys.append(NodeKey(item));
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.append(item->child(i));
+    }
+    return keys;
+}
+
+void PatientTree::ExpandNodes(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        ExpandNode(key);
+}
+
+bool PatientTree::InBranch(const QString& key, const QTreeWidgetItem* item) const
+{
+    for (; item; item = item->parent()) {
+        if (NodeKey(item) == key)
+            return true;
+    }
+    return false;
+}
+
 QTreeWidgetItem* PatientTree::SelectedNode() const
 {
     QTreeWidgetItem* current = currentItem();
@@ -423,6 +471,17 @@ void PatientTree::mousePressEvent(QMouseEvent* event)
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void PatientTree::keyPressEvent(QKeyEvent* event)
+{
+    // A selection moved by the keyboard is a click on the node it lands on, so the page
+    // always shows the selected node.
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* now = SelectedNode();
+    if (now && now != before)
+        emit nodeClicked(now);
 }
 
 void PatientTree::keyReleaseEvent(QKeyEvent* event)
@@ -547,8 +606,20 @@ bool RefreshPatientNode(const QSqlRecord& patientRow)
 {
     if (!treeControl)
         return false;
-    treeControl->RemoveNode(Q(PatientNodeKey(FieldId(patientRow, "id"))));
-    return AddPatientNode(patientRow, true, true);
+    PatientTree& tree = *treeControl;
+    // The user finds the branch as it was left: a save does not fold it up or move the
+    // selection off the lens or exam that was saved.
+    const QString patientKey = Q(PatientNodeKey(FieldId(patientRow, "id")));
+    const QStringList expanded = tree.ExpandedKeys(patientKey);
+    const QTreeWidgetItem* selected = tree.SelectedNode();
+    const QString selectedKey = tree.InBranch(patientKey, selected) ? PatientTree::NodeKey(selected) : QString();
+    tree.RemoveNode(patientKey);
+    if (!AddPatientNode(patientRow, true, true))
+        return false;
+    tree.ExpandNodes(expanded);
+    if (!selectedKey.isEmpty())
+        tree.SelectNode(selectedKey);
+    return true;
 }
 
 bool SelectPatientNode(int32_t patientId)

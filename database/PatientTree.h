@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -15,9 +16,9 @@ class QSqlRecord;
 // The main window's patient tree: a tree view whose nodes carry a unique key (item data
 // KeyRole, found through a key index) and an image key (ImageRole) naming a picture of
 // the tree's image list ("CORVIA", "Patient", "Eye", "Topog", "Lens"). Children are
-// sorted only on demand. Only a left click by the user raises nodeClicked; a selection
-// made in code raises nothing of this class. A right button press asks for the pop-up
-// menu without moving the selection.
+// sorted only on demand. A left click by the user, or a key that moves the selection,
+// raises nodeClicked; a selection made in code raises nothing of this class. A right
+// button press asks for the pop-up menu without moving the selection.
 class PatientTree : public QTreeWidget
 {
     Q_OBJECT
@@ -52,8 +53,15 @@ public:
     bool SelectNode(const QString& key);
     bool ExpandNode(const QString& key);
     bool ScrollToNode(const QString& key);
-    // Sorts the node's children by their text; false when there is no such node.
+    // Sorts the node's children by their text without regard to case, as the fill orders
+    // the patients; false when there is no such node.
     bool SortChildNodes(const QString& key);
+    // The keys of the expanded nodes of the branch `key` (the node itself included), or of
+    // the whole tree when key is empty.
+    QStringList ExpandedKeys(const QString& key = {}) const;
+    void ExpandNodes(const QStringList& keys);
+    // Whether the node lies in the branch `key` (the node itself included).
+    bool InBranch(const QString& key, const QTreeWidgetItem* item) const;
     // The selected node; null when none is.
     QTreeWidgetItem* SelectedNode() const;
 
@@ -61,7 +69,8 @@ public:
     static QString NodeImage(const QTreeWidgetItem* item);
 
 signals:
-    // The user clicked a node with the left button (the node is now selected).
+    // The user clicked a node with the left button, or moved the selection to it with a
+    // key (the node is now selected).
     void nodeClicked(QTreeWidgetItem* item);
     // The right button was pressed over the tree: show the pop-up menu at globalPos.
     void popupMenuRequested(const QPoint& globalPos);
@@ -70,6 +79,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
@@ -105,7 +115,9 @@ QString ExamNodeText(const QSqlRecord& examRow);
 // A lens node's text from a row of table Lens: fitting date-time, the design, and the
 // trimmed description after a blank when the description is not Null or empty.
 QString LensNodeText(const QSqlRecord& lensRow);
-// Replaces the patient's branch (adding it when it is missing), selected, root sorted.
+// Replaces the patient's branch (adding it when it is missing), root sorted. The branch
+// keeps its expanded nodes, and its selected node when that one is still there; otherwise
+// the patient's node is selected.
 bool RefreshPatientNode(const QSqlRecord& patientRow);
 
 // Select the node of that record; false when the tree has no such node.

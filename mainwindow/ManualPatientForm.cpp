@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 constexpr int Twips = 15;
@@ -214,6 +217,8 @@ void ManualPatientForm::Build(const Design& design)
 void ManualPatientForm::WireEye(bool left)
 {
     const EyeWidgets& e = Eye(left);
+    for (Spinex1* s : {e.RFlat, e.FlatD, e.RSteep, e.SteepD})
+        KeepWhenPassedThrough(s);
     // Radius and K of each meridian follow each other on every commit and step; a value
     // written by code raises neither, so they never drive each other in a loop.
     auto follow = [this](Spinex1* from, Spinex1* to) {
@@ -235,6 +240,26 @@ void ManualPatientForm::WireEye(bool left)
     connect(box, &QCheckBox::clicked, this, [this, left](bool ticked) {
         if (!m_entry.Filling)
             SetEyeEnabled(left, ticked);
+    });
+}
+
+void ManualPatientForm::KeepWhenPassedThrough(Spinex1* field)
+{
+    // Leaving the field commits the text it shows; when nothing was typed, the number it
+    // held stays unrounded (a radius of 337.5 / 43.25 mm, not the 7.80 shown), so a K
+    // typed elsewhere is not changed by tabbing through its radius. Connected before the
+    // radius and K rule, which then reads the number kept.
+    auto held = std::make_shared<std::optional<double>>();
+    connect(field, &Spinex1::Validate, this, [field, held](bool&) {
+        if (field->TextField()->isModified())
+            held->reset();
+        else
+            *held = field->Value();
+    });
+    connect(field, &Spinex1::LostFocus, this, [field, held] {
+        if (*held)
+            field->SetValue(**held);
+        held->reset();
     });
 }
 

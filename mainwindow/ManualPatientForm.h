@@ -91,6 +91,8 @@ public:
         if (m_saved)
             UpdateRLFromManual(leftExamNo, rightExamNo);
     }
+    // Esc and the window's close request: the window's own "Close" rule.
+    void reject() override { CloseClicked(); }
 
 protected:
     ManualPatientForm(const Design& design, QWidget* parent);
@@ -103,12 +105,17 @@ protected:
     // Acts on a save's outcome: focus on a flat radius, or the window closed.
     void FinishSave(SaveOutcome outcome);
 
+    // Closes the window with nothing saved.
+    void Unload() { QDialog::reject(); }
+
     virtual void Save() = 0;
+    // "Close", and every other way out but a save.
     virtual void CloseClicked() = 0;
 
 private:
     void Build(const Design& design);
     void WireEye(bool left);
+    void KeepWhenPassedThrough(Spinex1* field);
 
     ManualPatientEntry m_entry;
     ManualPatientFields m_fields; // keeps the hidden fields

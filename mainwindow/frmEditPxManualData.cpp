@@ -46,13 +46,13 @@ void frmEditPxManualData::Save()
 void frmEditPxManualData::CloseClicked()
 {
     if (!m_update.Enabled()) {
-        reject();
+        Unload();
         return;
     }
     switch (Ui().MsgBox("VALUES HAVE BEEN CHANGED: Do you want to save the changes?", "Edit Patient Details",
                         MsgButtons::YesNoCancel, MsgIcon::Question)) {
     case MsgAnswer::Yes: Save(); break; // a failed check keeps the window open with the edits
-    case MsgAnswer::No: reject(); break;
+    case MsgAnswer::No: Unload(); break;
     default: break;
     }
 }

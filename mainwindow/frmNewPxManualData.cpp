@@ -20,5 +20,5 @@ void frmNewPxManualData::Save()
 
 void frmNewPxManualData::CloseClicked()
 {
-    reject();
+    Unload();
 }

@@ -8,6 +8,7 @@
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
 #include "database/TreeNodeClick.h"
 #include "engine/Prescriptions.h"
 #include "engine/ReferenceLenses.h"
@@ -575,7 +576,10 @@ void frmTopographerInterface_A::ShowLensPage()
 
 void frmTopographerInterface_A::ShowFittedLens(bool leftEye)
 {
+    // The reload keeps the nodes the user had opened, and the new lens is in view.
+    const QStringList expanded = trePatient->ExpandedKeys();
     ResetPatientTree(*trePatient);
+    trePatient->ExpandNodes(expanded);
     SelectPatientNode(CurrentPatient.id);
     if (leftEye)
         SelectLeftEyeNode(CurrentPatient.id);
@@ -583,6 +587,7 @@ void frmTopographerInterface_A::ShowFittedLens(bool leftEye)
         SelectRightEyeNode(CurrentPatient.id);
     SelectExamNode(CurrentExam);
     SelectLensNode(CurrentExam, CurrentLens.id);
+    trePatient->ScrollToNode(QString::fromStdString(LensNodeKey(CurrentPatient.id, CurrentExam.id, CurrentLens.id)));
     ShowLensPage();
     lblCurrentLens->setText(Q(CurrentFileLensLine(CurrentLens)));
     lblCurrentEye->setText(Q(CurrentFileEyeLine(leftEye)));
@@ -593,7 +598,10 @@ void frmTopographerInterface_A::ShowFittedLens(bool leftEye)
 
 void frmTopographerInterface_A::cmdEditLens_Click()
 {
-    EditCurrentLens();
+    // The hand-back runs when the editor's modal call returns, not on an activation: one
+    // that arrives while an editor is open must not take away its right to store the lens.
+    if (EditCurrentLens())
+        TakeBackFromEditor();
 }
 
 void frmTopographerInterface_A::cmdFitNewLens_Click()
@@ -601,6 +609,7 @@ void frmTopographerInterface_A::cmdFitNewLens_Click()
     FitExam = ShownExam;
     FitReturnPending = true;
     Windows().FitNewLens();
+    TakeBackFromAssistant();
 }
 
 void frmTopographerInterface_A::cmdCopylens_Click()
@@ -625,9 +634,9 @@ void frmTopographerInterface_A::trePatient_NodeClick()
         break;
     case ChangedDetailsChoice::Drop:
     case ChangedDetailsChoice::Stay:
-        // Dropped: an exam or lens click does not refill the page, and a later Yes must not
-        // store these fields into the patient loaded below.
-        picPatient->SetUpdateEnabled(false);
+        // Dropped: the page shows the patient as stored again (an eye node leaves it in
+        // view), and a later Yes cannot store these fields into the patient loaded below.
+        picPatient->FillFrom(CurrentPatient);
         break;
     case ChangedDetailsChoice::Unchanged: break;
     }
@@ -730,33 +739,28 @@ void frmTopographerInterface_A::ForgetShownRecords()
     ShowTitlePage();
 }
 
-// ---- Activation and end ----
+// ---- Hand-backs and end ----
 
-void frmTopographerInterface_A::changeEvent(QEvent* event)
+void frmTopographerInterface_A::TakeBackFromEditor()
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        OnActivate();
+    EditorReturnPending = false;
+    SaveLensOnEditorSave = false;
+    // The editor may have changed the lens: its reference lenses are built afresh.
+    ReferenceLensSet.Lens1Set = false;
+    BusyPointer busy;
+    picLens->ShowLensSummary();
+    picLens->ShowLensSimK();
+    picLens->ShowFluoresceinView();
+    ShownLens = CurrentLens;
 }
 
-void frmTopographerInterface_A::OnActivate()
+void frmTopographerInterface_A::TakeBackFromAssistant()
 {
-    if (EditorReturnPending) {
-        EditorReturnPending = false;
-        // The editor may have changed the lens: its reference lenses are built afresh.
-        ReferenceLensSet.Lens1Set = false;
-        BusyPointer busy;
-        picLens->ShowLensSummary();
-        picLens->ShowLensSimK();
-        picLens->ShowFluoresceinView();
-    }
-    if (FitReturnPending) {
-        FitReturnPending = false;
-        SelectPatientNode(CurrentPatient.id);
-        ShowPatient();
-        picPatient->SetUpdateEnabled(false);
-    }
+    FitReturnPending = false;
     SaveLensOnEditorSave = false;
+    SelectPatientNode(CurrentPatient.id);
+    ShowPatient();
+    picPatient->SetUpdateEnabled(false);
 }
 
 void frmTopographerInterface_A::closeEvent(QCloseEvent* event)

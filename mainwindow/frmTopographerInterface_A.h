@@ -146,7 +146,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // DatabaseCommandsHost.
@@ -172,7 +171,10 @@ private:
     void BuildExamAndLensPages(QWidget* client);
     // QuickFitHost.
     void ShowFittedLens(bool leftEye) override;
-    void OnActivate();
+    // Back from a lens editor: the lens page redrawn from CurrentLens, both flags cleared.
+    void TakeBackFromEditor();
+    // Back from the fitting assistant: the patient's node selected and its page shown.
+    void TakeBackFromAssistant();
     void EndProgram();
 
     ShownPage m_shown = ShownPage::Title;

@@ -111,6 +111,43 @@ TEST_F(TreeTest, RefreshPatientNodeReAddsAMissingNodeSelectedAndSorted)
     EXPECT_EQ(root->childCount(), 2);
 }
 
+TEST_F(TreeTest, RefreshKeepsTheBranchOpenAndItsSelectionAndSortsWithoutCase)
+{
+    AddPatient("Evans", "Bob");
+    const int p = AddPatient("Adams", "Tom");
+    AddPatient("Zed", "A");
+    const int e = AddExam(p, "R", "2024-01-01 00:00:00");
+    const int l = AddLens(e, "2024-01-02 09:15:30", "Velora", Null());
+    ASSERT_TRUE(ResetPatientTree(*patientTree));
+    const std::vector<std::string> open = {"TOPLEVEL", PatientNodeKey(p), EyeNodeKey(p, false), ExamNodeKey(p, e)};
+    for (const std::string& key : open)
+        ASSERT_TRUE(patientTree->ExpandNode(QString::fromStdString(key)));
+    Select(LensNodeKey(p, e, l));
+
+    Sql("UPDATE Patient SET LastName = 'de Vries' WHERE id = ?", {p});
+    QSqlQuery q = Sql("SELECT * FROM Patient WHERE id = ?", {p});
+    ASSERT_TRUE(q.next());
+    ASSERT_TRUE(RefreshPatientNode(q.record()));
+    EXPECT_EQ(Selected(), LensNodeKey(p, e, l));
+    for (const std::string& key : open)
+        EXPECT_TRUE(patientTree->FindNode(QString::fromStdString(key))->isExpanded()) << key;
+    EXPECT_FALSE(patientTree->FindNode(QString::fromStdString(EyeNodeKey(p, true)))->isExpanded());
+    // The order the fill gives, without regard to case.
+    const std::vector<std::string> refreshed = Lines();
+    QTreeWidgetItem* root = patientTree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(0)->text(0).toStdString(), "de Vries, Tom");
+    EXPECT_EQ(root->child(1)->text(0).toStdString(), "Evans, Bob");
+    ASSERT_TRUE(LoadPatientTree(*patientTree));
+    EXPECT_EQ(Lines(), refreshed);
+
+    // A selection in another patient's branch gives way to the refreshed patient's node.
+    ASSERT_TRUE(patientTree->ExpandNode("TOPLEVEL"));
+    Select(PatientNodeKey(p + 1));
+    ASSERT_TRUE(RefreshPatientNode(q.record()));
+    EXPECT_EQ(Selected(), PatientNodeKey(p));
+}
+
 TEST_F(TreeTest, ResetExpandsTheRootAndCopiedLensGetsItsNode)
 {
     const int p = AddPatient("Adams", "Tom");
@@ -163,7 +200,7 @@ TEST_F(TreeTest, SelectOperationsAndImages)
     EXPECT_EQ(patientTree->AddNode("NOPARENT", "PATIENT-999", "x", "Patient"), nullptr);
 }
 
-TEST_F(TreeTest, OnlyAUserLeftClickRaisesNodeClickAndRightPressKeepsSelection)
+TEST_F(TreeTest, OnlyTheUsersLeftClickOrSelectionKeyRaisesNodeClickAndRightPressKeepsSelection)
 {
     AddPatient("Adams", "Tom");
     AddPatient("Brown", "Amy");
@@ -191,6 +228,18 @@ TEST_F(TreeTest, OnlyAUserLeftClickRaisesNodeClickAndRightPressKeepsSelection)
     EXPECT_EQ(del.count(), 1);
     QTest::keyClick(patientTree.get(), Qt::Key_A);
     EXPECT_EQ(del.count(), 1);
+
+    // A key that moves the selection is a click on the node it lands on; one that does not
+    // move it is none.
+    QTest::keyClick(patientTree.get(), Qt::Key_Down);
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked.at(1).at(0).value<QTreeWidgetItem*>(), second);
+    EXPECT_EQ(patientTree->SelectedNode(), second);
+    QTest::keyClick(patientTree.get(), Qt::Key_Down);
+    EXPECT_EQ(clicked.count(), 2);
+    QTest::keyClick(patientTree.get(), Qt::Key_Up);
+    ASSERT_EQ(clicked.count(), 3);
+    EXPECT_EQ(clicked.at(2).at(0).value<QTreeWidgetItem*>(), first);
 }
 
 TEST_F(TreeTest, AddOpticianBindsTheNameAndAddsARootLevelNode)

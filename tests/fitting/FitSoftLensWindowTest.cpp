@@ -104,6 +104,24 @@ TEST_F(FitSoftLensWindow, SuggestThenSaveRewritesTheLensRow)
     EXPECT_FALSE(Child<QComboBox>(w, "cmbDesign")->isEnabled());
 }
 
+TEST_F(FitSoftLensWindow, AfterSaveTheLensStaysSelectedAndOpenSoDeleteTakesIt)
+{
+    patientTree->expandAll();
+    frmFitSoftLens* w = frmFitSoftLens::Open();
+    Choose(w, 2);
+    Child<QPushButton>(w, "cmdSuggestSoftLens")->click();
+    Child<QPushButton>(w, "cmdSave")->click();
+    ASSERT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Selected(), LensNodeKey(patient, exam, lens));
+    for (const std::string& key : {PatientNodeKey(patient), EyeNodeKey(patient, false), ExamNodeKey(patient, exam)})
+        EXPECT_TRUE(patientTree->FindNode(QString::fromStdString(key))->isExpanded()) << key;
+    ui.answers.push_back(MsgAnswer::Yes);
+    emit Child<QLabel>(w, "Label10")->linkActivated("delete");
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text.find("Another item is selected"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(Count("Lens"), 0);
+}
+
 TEST_F(FitSoftLensWindow, ATypedValueEnablesSaveButABlankFieldRefusesIt)
 {
     frmFitSoftLens* w = frmFitSoftLens::Open();

@@ -3,14 +3,18 @@
 #include "SyntheticTopography.h"
 #include "database/LensStore.h"
 #include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
+#include "editors/SingleZoneEditorWindow.h"
 #include "engine/ReferenceLenses.h"
 #include "mainwindow/ExamPage.h"
 #include "mainwindow/LensEditorLaunch.h"
 #include "mainwindow/LensPage.h"
 #include "mainwindow/LensSummary.h"
+#include "mainwindow/ProgramWindows.h"
 #include "topography/views/PictureBox.h"
 #include "mainwindow/QuickFit.h"
 #include "mainwindow/WindowLauncher.h"
+#include "spinex1/Spinex1.h"
 #include "topography/Analyser.h"
 #include "topography/CorneaModel.h"
 
@@ -18,8 +22,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -83,6 +91,7 @@ public:
     bool EditLens(int designCode) override
     {
         editedCodes.push_back(designCode);
+        flagsWhileOpen.push_back(EditorReturnPending && SaveLensOnEditorSave);
         return opens;
     }
     void FitNewLens() override { ++fitNewLens; }
@@ -91,6 +100,7 @@ public:
 
     bool opens = false;
     std::vector<int> editedCodes;
+    std::vector<bool> flagsWhileOpen;
     int fitNewLens = 0, printSelect = 0, emailSelect = 0;
 };
 
@@ -334,11 +344,83 @@ TEST_F(LensPageTest, EditLensWithoutAnEditorClearsBothFlags)
         EXPECT_FALSE(EditorReturnPending);
         EXPECT_FALSE(SaveLensOnEditorSave);
     }
+    // An editor that opened hands back when it returns: both flags were set while it was
+    // open and are cleared, and the reference lenses are built afresh.
     launcher.opens = true;
     CurrentLens.design_id = 403;
+    ReferenceLensSet.Lens1Set = true;
     window.picLens->cmdEditLens->click();
-    EXPECT_TRUE(EditorReturnPending);
-    EXPECT_TRUE(SaveLensOnEditorSave);
+    EXPECT_TRUE(launcher.flagsWhileOpen.back());
+    EXPECT_FALSE(EditorReturnPending);
+    EXPECT_FALSE(SaveLensOnEditorSave);
+    EXPECT_FALSE(ReferenceLensSet.Lens1Set);
+}
+
+// Runs `act` on the program's own editor while "Edit Lens ..." holds it open modally.
+void RunEditor(frmTopographerInterface_A& window, const std::function<void(SingleZoneEditorWindow&)>& act)
+{
+    bool ran = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* editor = dynamic_cast<SingleZoneEditorWindow*>(QApplication::activeModalWidget());
+        if (!editor) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        ran = true;
+        act(*editor);
+    });
+    window.picLens->cmdEditLens->click();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredAndShownAtOnce)
+{
+    ProgramWindows programWindows;
+    SetWindowLauncher(&programWindows);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    AddPatient(7.80, 7.80);
+    window.ShowExam(false, 1, "", "");
+    Click(QuickFitFamily::Velora);
+    ASSERT_EQ(CurrentLens.design_id, 400);
+    const int32_t id = CurrentLens.id;
+    const double fittedPower = CurrentLens.bvp;
+    // Fitted at a known time of day, which an edit keeps.
+    Date fitted;
+    ASSERT_TRUE(Date::Make(2026, 12, 14, 14, 35, 12, fitted));
+    CurrentLens.date_fitted = fitted;
+    ASSERT_TRUE(SaveLens(CurrentLens));
+    const QString lensKey = QString::fromStdString(LensNodeKey(CurrentPatient.id, CurrentExam.id, id));
+
+    for (int round = 1; round <= 2; ++round) {
+        RunEditor(window, [](SingleZoneEditorWindow& e) { QTest::mouseClick(e.cmdEditClose, Qt::LeftButton); });
+        RunEditor(window, [this](SingleZoneEditorWindow& e) {
+            window.activateWindow(); // the main window is activated while the editor is open
+            QTest::qWait(20);
+            QWidget* arrows = e.spxBOZR->ArrowButtons();
+            QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+            QTest::mouseClick(e.cmdEditOK, Qt::LeftButton);
+        });
+        const double power = fittedPower + 0.25 * round; // a quarter dioptre a 0.05 mm step
+        LensRecord stored;
+        ASSERT_TRUE(LoadLens(id, stored));
+        EXPECT_NEAR(stored.bvp, power, 1e-9) << round;
+        EXPECT_EQ(window.picLens->lblLensBVP->text(), QString::asprintf(" %+.2f ", power)) << round;
+        EXPECT_TRUE(stored.date_fitted == fitted) << round;
+        EXPECT_FALSE(SaveLensOnEditorSave);
+
+        // The saved lens stays selected, in view and whole in the tree.
+        const QTreeWidgetItem* node = window.trePatient->SelectedNode();
+        ASSERT_EQ(PatientTree::NodeKey(node), lensKey) << round;
+        EXPECT_TRUE(node->text(0).startsWith(QStringLiteral("14/12/2026 14:35:12 Velora"))) << round;
+        for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            EXPECT_TRUE(up->isExpanded()) << PatientTree::NodeKey(up).toStdString();
+        const QRect r = window.trePatient->visualItemRect(node);
+        const int textWidth = window.trePatient->fontMetrics().horizontalAdvance(node->text(0));
+        EXPECT_GE(r.width(), textWidth + window.trePatient->iconSize().width()) << round;
+    }
 }
 
 TEST_F(LensPageTest, EditLensAfterAFailedAnalysisOpensNoEditor)
@@ -363,7 +445,9 @@ TEST_F(LensPageTest, RigidLensHandsTheShownExamToTheAssistant)
     window.picExam->cmdFitNewLens->click();
     EXPECT_EQ(launcher.fitNewLens, 1);
     EXPECT_EQ(FitExam.strExamID, "TYPED");
-    EXPECT_TRUE(window.FitReturnPending);
+    // Back from the assistant: its patient's page.
+    EXPECT_FALSE(window.FitReturnPending);
+    EXPECT_TRUE(window.picPatient->isVisibleTo(&window));
     window.picPatient->cmdPrintRecord->click();
     window.picPatient->cmdEmail->click();
     EXPECT_EQ(launcher.printSelect, 1);

@@ -1,5 +1,7 @@
 #include "WholeTexts.h"
 #include "WindowTestEnv.h"
+#include "mainwindow/ExamPage.h"
+#include "mainwindow/LensPage.h"
 
 // ---- Menus ----
 
@@ -550,6 +552,72 @@ TEST_F(TreeTest, AnsweringNoDropsTheChangesSoALaterYesCannotStoreThemIntoAnother
     }
 }
 
+TEST_F(TreeTest, ArrowKeysInTheTreeShowTheNodeTheyLandOnAndDeleteSelectedDeletesIt)
+{
+    const int32_t annaExam = anna.LeftExams(1).id;
+    const int32_t carlExam = carl.LeftExams(1).id;
+    Click(ExamKey(anna));
+    auto key = [this](Qt::Key k) { QTest::keyClick(window.trePatient, k); };
+    auto selected = [this] { return PatientTree::NodeKey(window.trePatient->SelectedNode()).toStdString(); };
+
+    key(Qt::Key_Down);
+    ASSERT_EQ(selected(), LensNodeKey(anna.id, annaExam, annaRigid));
+    EXPECT_EQ(CurrentLens.id, annaRigid);
+    EXPECT_TRUE(window.picLens->isVisible());
+    EXPECT_EQ(Text(window.lblCurrentLens), "Velora / 01-Mar-11");
+    key(Qt::Key_Down);
+    ASSERT_EQ(selected(), LensNodeKey(anna.id, annaExam, annaSoft));
+    EXPECT_EQ(CurrentLens.id, annaSoft);
+    EXPECT_EQ(launcher.calls, std::vector<std::string>{"FitSoftLens"});
+    key(Qt::Key_Down);
+    ASSERT_EQ(selected(), PatientNodeKey(carl.id));
+    EXPECT_EQ(CurrentPatient.id, carl.id);
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Dahl");
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(selected(), ExamKey(anna));
+    EXPECT_EQ(CurrentPatient.id, anna.id);
+    EXPECT_EQ(CurrentExam.id, annaExam);
+    EXPECT_TRUE(window.picExam->isVisible());
+
+    // Down to Carl's exam: the page shows it, and "Delete Selected" deletes it, not Anna's.
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_Down);
+    ASSERT_EQ(selected(), ExamKey(carl));
+    EXPECT_EQ(CurrentPatient.id, carl.id);
+    EXPECT_EQ(CurrentExam.id, carlExam);
+    EXPECT_TRUE(window.picExam->isVisible());
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Carl Dahl");
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    window.mnuDeleteSelected->trigger();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text.rfind("This will Delete exam", 0), 0u) << ui.messages[0].text;
+    for (const auto& [id, left] : {std::pair{anna.id, 1}, std::pair{carl.id, 0}}) {
+        PatientRecord stored;
+        stored.id = id;
+        ASSERT_TRUE(LoadPatient(stored));
+        EXPECT_EQ(stored.LeftExamCount, left) << id;
+    }
+}
+
+TEST_F(TreeTest, AnsweringNoShowsThePatientAsStored)
+{
+    Click(PatientNodeKey(anna.id));
+    window.picPatient->rtbComments->setFocus();
+    QTest::keyClicks(window.picPatient->rtbComments, QStringLiteral(" typed"));
+    ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::No};
+    Click(EyeNodeKey(anna.id, true)); // an eye node loads nothing: the page stays in view
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_EQ(window.picPatient->rtbComments->toPlainText(), "first visit");
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
+}
+
 TEST_F(TreeTest, DeleteKeyInTheTreeRunsDeleteSelectedItem)
 {
     Click(PatientNodeKey(anna.id));
@@ -640,35 +708,14 @@ TEST_F(TreeTest, CutOffersPasteAndAPasteThatMovedTheExamsWithdrawsIt)
 
 TEST_F(TreeTest, ComingBackFromTheFittingAssistantSelectsThePatientAndShowsItsPage)
 {
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Click(ExamKey(anna));
     window.picPatient->txtPxLastName->setText("Changed");
-    window.FitReturnPending = true;
     SaveLensOnEditorSave = true;
-    QEvent activation(QEvent::ActivationChange);
-    QApplication::sendEvent(&window, &activation);
+    window.picExam->cmdFitNewLens->click(); // the launcher's assistant returns at once
     EXPECT_FALSE(window.FitReturnPending);
     EXPECT_FALSE(SaveLensOnEditorSave);
     EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()), QString::fromStdString(PatientNodeKey(anna.id)));
     EXPECT_FALSE(window.picPatient->isHidden());
     EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Berg");
     EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
-}
-
-TEST_F(WindowTest, ComingBackFromALensEditorClearsTheReferenceLensesOnce)
-{
-    Start();
-    QEvent activation(QEvent::ActivationChange);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ReferenceLensSet.Lens1Set = true;
-    QApplication::sendEvent(&window, &activation); // no editor was open
-    EXPECT_TRUE(ReferenceLensSet.Lens1Set);
-    EditorReturnPending = true;
-    QApplication::sendEvent(&window, &activation);
-    EXPECT_FALSE(EditorReturnPending);
-    EXPECT_FALSE(ReferenceLensSet.Lens1Set);
-    ReferenceLensSet.Lens1Set = false;
 }

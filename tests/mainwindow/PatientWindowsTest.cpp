@@ -8,6 +8,7 @@
 #include "mainwindow/frmNewPxManualData.h"
 #include "spinex1/Spinex1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -548,6 +550,76 @@ TEST_F(EditPatientTest, CloseRuleAsksOnlyAfterAChangeAndNoClosesWithoutSaving)
     EXPECT_DOUBLE_EQ(Stored(id).rt_sph_pwr, -2);
 }
 
+// Shows the window active and types the text at the end of its notes.
+void ShowAndTypeIntoNotes(frmEditPxManualData& w, const QString& text)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.rtbComments->setFocus();
+    QTest::keyClick(w.rtbComments, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.rtbComments, text);
+}
+
+TEST_F(EditPatientTest, EscAndTheCloseRequestTakeTheCloseRule)
+{
+    const int32_t id = MakePatient("PAIR");
+    struct Way
+    {
+        const char* name;
+        std::function<void(frmEditPxManualData&)> leave;
+    };
+    const Way ways[] = {
+        {"Esc", [](frmEditPxManualData& w) { QTest::keyClick(w.rtbComments, Qt::Key_Escape); }},
+        {"close", [](frmEditPxManualData& w) { w.close(); }},
+    };
+    for (const Way& way : ways) {
+        frmEditPxManualData w;
+        ShowAndTypeIntoNotes(w, QStringLiteral(" and more"));
+        ASSERT_TRUE(w.cmdSavePxDetails->isEnabled());
+        ui.messages.clear();
+        ui.answers = {MsgAnswer::Cancel};
+        way.leave(w);
+        ASSERT_EQ(ui.messages.size(), 1u) << way.name;
+        EXPECT_EQ(ui.messages[0].text, "VALUES HAVE BEEN CHANGED: Do you want to save the changes?") << way.name;
+        EXPECT_EQ(ui.messages[0].title, "Edit Patient Details") << way.name;
+        EXPECT_TRUE(w.isVisible()) << way.name;
+        EXPECT_EQ(w.rtbComments->toPlainText(), "first visit and more") << way.name;
+        ui.answers = {MsgAnswer::No};
+        way.leave(w);
+        EXPECT_FALSE(w.isVisible()) << way.name;
+        EXPECT_EQ(Stored(id).Notes, "first visit") << way.name;
+    }
+    frmEditPxManualData w;
+    ShowAndTypeIntoNotes(w, QStringLiteral(" kept"));
+    ui.answers = {MsgAnswer::Yes};
+    QTest::keyClick(w.rtbComments, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.Saved());
+    EXPECT_EQ(Stored(id).Notes, "first visit kept");
+}
+
+TEST_F(PatientWindowsTest, NewPatientEscAndTheCloseRequestCloseAsItsCloseDoesWithNothingSaved)
+{
+    const int before = Count("Patient");
+    for (bool byEsc : {true, false}) {
+        frmNewPxManualData w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtPxFirstName->setFocus();
+        QTest::keyClicks(w.txtPxFirstName, QStringLiteral("Ines"));
+        if (byEsc)
+            QTest::keyClick(w.txtPxFirstName, Qt::Key_Escape);
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible()) << byEsc;
+        EXPECT_FALSE(w.Saved()) << byEsc;
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Count("Patient"), before);
+}
+
 TEST_F(EditPatientTest, CloseYesWithAFailingCheckStaysOpenWithTheEdits)
 {
     const int32_t id = MakePatient("PAIR");
@@ -614,6 +686,45 @@ TEST_P(TypingTest, TypedKAndRadiusFollowEachOtherOnLeavingTheField)
     EXPECT_DOUBLE_EQ(window->Lt.SteepD->Value(), 40);
     EXPECT_TRUE(spinMessages.isEmpty());
     EXPECT_EQ(beeps, 0);
+}
+
+// Presses Tab in the focused field until the focus reaches `target`.
+void TabUntil(QWidget* target)
+{
+    for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), target);
+}
+
+TEST_P(TypingTest, PassingThroughTheFieldsKeepsTypedAndStartKeratometryAsItWas)
+{
+    // Tabbing from the right flat radius through every field to the notes.
+    QTest::mouseClick(window->Rt.RFlat->TextField(), Qt::LeftButton);
+    TabUntil(window->rtbComments);
+    for (bool left : {false, true}) {
+        const auto& e = window->Eye(left);
+        for (Spinex1* k : {e.FlatD, e.SteepD}) {
+            EXPECT_NEAR(k->Value(), 43.25, 1e-9) << left;
+            EXPECT_EQ(k->Text(), L("43.25")) << left;
+        }
+        for (Spinex1* r : {e.RFlat, e.RSteep})
+            EXPECT_NEAR(r->Value(), 337.5 / 43.25, 1e-12) << left;
+    }
+    // A typed K, then the radius before it passed through without typing, and on to the end.
+    TypeAndLeave(window->Rt.SteepD, L("44.50"));
+    QTest::mouseClick(window->Rt.RSteep->TextField(), Qt::LeftButton);
+    TabUntil(window->rtbComments);
+    EXPECT_NEAR(window->Rt.SteepD->Value(), 44.5, 1e-9);
+    EXPECT_EQ(window->Rt.SteepD->Text(), L("44.50"));
+    EXPECT_EQ(window->Rt.RSteep->Text(), L("7.58"));
+    window->txtPxFirstName->setText(QStringLiteral("Ines"));
+    window->txtPxLastName->setText(QStringLiteral("Kraus"));
+    QTest::mouseClick(window->cmdSavePxDetails, Qt::LeftButton);
+    ASSERT_TRUE(window->Saved());
+    const PatientRecord p = Stored(CurrentPatient.id);
+    EXPECT_NEAR(p.rt_steep_k, 337.5 / 44.5, 1e-12);
+    EXPECT_NEAR(p.rt_flat_k, 337.5 / 43.25, 1e-12);
+    EXPECT_NEAR(p.lt_flat_k, 337.5 / 43.25, 1e-12);
 }
 
 TEST_P(TypingTest, TypedFlatMeridianSetsTheSpectacleAxisUntilTheAxisIsTyped)
