@@ -177,19 +177,34 @@ void ShowDatabaseError(const QString& what, const QString& reason)
 DatabaseFault FaultOf(const QSqlError& error)
 {
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // the primary result code
-    if (!ok)
-        return DatabaseFault::Other;
-    switch (code) {
-    case 5:  // busy
-    case 6:  // locked
-        return DatabaseFault::Locked;
-    case 8: return DatabaseFault::ReadOnly;
-    case 13: return DatabaseFault::DiskFull;
-    case 11: return DatabaseFault::Damaged; // "database disk image is malformed"
-    case 26: return DatabaseFault::NotADatabase;
-    default: return DatabaseFault::Other;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (ok) {
+        if (code == 1032) // read-only because the file was moved or deleted under the connection
+            return DatabaseFault::Moved;
+        switch (code & 0xff) { // the primary result code
+        case 5:  // busy
+        case 6:  // locked
+            return DatabaseFault::Locked;
+        case 8: return DatabaseFault::ReadOnly;
+        case 13: return DatabaseFault::DiskFull;
+        case 11: return DatabaseFault::Damaged; // "database disk image is malformed"
+        case 26: return DatabaseFault::NotADatabase;
+        default: return DatabaseFault::Other;
+        }
     }
+    // Some driver errors (a failed commit) carry the engine's text but not its code.
+    const QString text = error.databaseText();
+    if (text.contains("database is locked") || text.contains("database table is locked"))
+        return DatabaseFault::Locked;
+    if (text.contains("readonly database"))
+        return DatabaseFault::ReadOnly;
+    if (text.contains("disk is full"))
+        return DatabaseFault::DiskFull;
+    if (text.contains("malformed"))
+        return DatabaseFault::Damaged;
+    if (text.contains("not a database"))
+        return DatabaseFault::NotADatabase;
+    return DatabaseFault::Other;
 }
 
 QString InWords(const QSqlError& error)
@@ -202,10 +217,12 @@ QString InWords(const QSqlError& error)
     case DatabaseFault::DiskFull: return "The disk is full.";
     case DatabaseFault::Damaged: return "The database file is damaged.";
     case DatabaseFault::NotADatabase: return "The file is not a database, or it is damaged.";
+    case DatabaseFault::Moved:
+        return "The database file has been moved, renamed or deleted by another program. Open it again where it "
+               "is now.";
     case DatabaseFault::Other: break;
     }
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("The database did not accept the change.") : text;
+    return QStringLiteral("The database refused the operation.");
 }
 
 QSqlDatabase DBConnection()
@@ -281,6 +298,37 @@ QString MissingSchemaPart(const QSqlDatabase& db, QSqlError* failure)
 
 namespace
 {
+// The data version (PRAGMA data_version) at which the open file last passed the integrity
+// check; it changes when another program writes to the file.
+qint64 checkedVersion = -1;
+
+bool DataVersion(const QSqlDatabase& db, qint64& version, QSqlError& error)
+{
+    QSqlQuery q(db);
+    if (!q.exec("PRAGMA data_version") || !q.next()) {
+        error = q.lastError();
+        return false;
+    }
+    version = q.value(0).toLongLong();
+    return true;
+}
+
+// True when the file passes the whole integrity check (which, unlike the quick check, also
+// finds indexes that no longer match their tables).
+bool PassesIntegrityCheck(const QSqlDatabase& db, QSqlError& error)
+{
+    QSqlQuery check(db);
+    if (!check.exec("PRAGMA integrity_check(1)")) {
+        error = check.lastError();
+        return false;
+    }
+    if (!check.next() || check.value(0).toString() != "ok") {
+        error = QSqlError({}, "database disk image is malformed", QSqlError::StatementError, "11");
+        return false;
+    }
+    return true;
+}
+
 // Why a file that opened cannot be used, in words: empty when it can.
 QString UnusableFileReason(const QSqlDatabase& db, const QString& path)
 {
@@ -296,13 +344,11 @@ QString UnusableFileReason(const QSqlDatabase& db, const QString& path)
         }
     };
     // A damaged file is refused before anything reads or writes more of it.
-    QSqlQuery check(db);
-    if (!check.exec("PRAGMA quick_check"))
-        return reason(check.lastError());
-    if (!check.next() || check.value(0).toString() != "ok")
-        return named + " is damaged and cannot be used.";
-    check.finish();
     QSqlError failure;
+    qint64 version = -1;
+    if (!DataVersion(db, version, failure) || !PassesIntegrityCheck(db, failure))
+        return reason(failure);
+    checkedVersion = version;
     const QString missing = MissingSchemaPart(db, &failure);
     if (failure.isValid())
         return reason(failure);
@@ -330,7 +376,28 @@ bool MarkedReadOnly(const QString& path)
     const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther; // mode bits
     return !fi.isWritable() || !(fi.permissions() & write);
 }
+
+// A write needs a journal file beside the database: a folder that cannot be written makes
+// the file as good as read-only.
+bool InUnwritableFolder(const QString& path)
+{
+    return !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
 } // namespace
+
+bool FileStillSound(QSqlError& error)
+{
+    const QSqlDatabase db = DBConnection();
+    qint64 version = -1;
+    if (!DataVersion(db, version, error))
+        return false;
+    if (version == checkedVersion)
+        return true;
+    if (!PassesIntegrityCheck(db, error))
+        return false;
+    checkedVersion = version;
+    return true;
+}
 
 bool OpenDBAccess2000(QString& path)
 {
@@ -342,6 +409,8 @@ bool OpenDBAccess2000(QString& path)
 
     QString error;
     bool readOnly = false;
+    bool folderReadOnly = false;
+    checkedVersion = -1;
     if (!QFileInfo(path).isFile()) {
         error = "Could not find file '" + path + "'.";
     } else {
@@ -349,8 +418,11 @@ bool OpenDBAccess2000(QString& path)
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", DBConnectionName);
             db.setDatabaseName(path);
             readOnly = MarkedReadOnly(path);
-            if (readOnly)
-                db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            folderReadOnly = !readOnly && InUnwritableFolder(path);
+            QString options = "QSQLITE_BUSY_TIMEOUT=" + QString::number(LockWaitMilliseconds);
+            if (readOnly || folderReadOnly)
+                options += ";QSQLITE_OPEN_READONLY";
+            db.setConnectOptions(options);
             if (!db.open())
                 error = "'" + path + "' could not be opened. " + InWords(db.lastError());
             else
@@ -377,7 +449,11 @@ bool OpenDBAccess2000(QString& path)
         Ui().MsgBox(error.toStdString(), OpenTitle, MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
-    if (readOnly)
+    if (folderReadOnly)
+        Tell("'" + path + "' is in a folder that cannot be written: it can be looked at, but changes to it cannot "
+             "be saved.",
+             MsgIcon::Exclamation);
+    else if (readOnly)
         Tell("'" + path + "' is read-only: it can be looked at, but changes to it cannot be saved.",
              MsgIcon::Exclamation);
     return true;
@@ -434,11 +510,28 @@ bool RenameDatabase(const QString& source, const QString& target)
         return false;
     }
 
-    CloseDatabase();
-
+    // The copy is made under the write lock: no other program's save is half in it, and a
+    // save another program starts meanwhile waits for the lock instead of failing.
     QString error;
-    if (!CopyToNewFile(source, target, error)) {
-        Tell("Error: Unable to rename database.");
+    QString lockReason;
+    bool copied = false;
+    {
+        BusyPointer busy;
+        QSqlDatabase db = DBConnection();
+        const bool holdsLock = db.isOpen() && SameFile(source, db.databaseName());
+        QSqlQuery lock(db);
+        if (holdsLock && !lock.exec("BEGIN IMMEDIATE")) {
+            lockReason = InWords(lock.lastError());
+        } else {
+            copied = CopyToNewFile(source, target, error);
+            if (holdsLock)
+                lock.exec("ROLLBACK");
+        }
+    }
+    CloseDatabase();
+    if (!copied) {
+        Tell(lockReason.isEmpty() ? QString("Error: Unable to rename database.")
+                                  : "Error: Unable to rename database.\n\n" + lockReason);
         return false;
     }
     if (!QDir().rename(ExamFilesPath(source), ExamFilesPath(target))) {

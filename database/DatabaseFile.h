@@ -67,12 +67,21 @@ bool MakeDatabaseFromSchema(const QString& schemaPath, const QString& target, QS
 void ShowDatabaseError(const QString& what, const QString& reason);
 
 // What kind of trouble a failed statement met.
-enum class DatabaseFault { Other, Locked, ReadOnly, DiskFull, Damaged, NotADatabase };
+enum class DatabaseFault { Other, Locked, ReadOnly, DiskFull, Damaged, NotADatabase, Moved };
 DatabaseFault FaultOf(const QSqlError& error);
-// The reason a statement failed in words a user understands for the common cases (the file
-// is in use by another program, cannot be written, the disk is full, the file is damaged);
-// the engine's own text otherwise.
+// The reason a statement failed, in the program's own words (the file is in use by another
+// program, cannot be written, the disk is full, the file is damaged or was moved away); never
+// the engine's text.
 QString InWords(const QSqlError& error);
+
+// How long a statement waits for another program's lock before it gives up.
+inline constexpr int LockWaitMilliseconds = 5000;
+
+// The file-damage half of the guard every write passes (ScopedTransaction), called with the
+// write lock held: false, with a "damaged" error, when the file fails the integrity check.
+// The whole file is checked when it is opened, and again before a write whenever another
+// program has written to it since the last check.
+bool FileStillSound(QSqlError& error);
 
 // Empty when the open connection holds every table and column this program uses; else
 // the first one missing. When the tables cannot be read at all (a file that is no

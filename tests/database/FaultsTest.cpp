@@ -1,3 +1,4 @@
+#include "OtherProgram.h"
 #include "TreeTestEnv.h"
 
 #include "database/PatientStore.h"
@@ -17,40 +18,6 @@ Date Day(int y, int m, int d)
     EXPECT_TRUE(Date::Make(y, m, d, 0, 0, 0, out));
     return out;
 }
-
-// A second program on the same file: a connection of its own.
-class OtherProgram
-{
-public:
-    explicit OtherProgram(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
-        db.setDatabaseName(file);
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-        EXPECT_TRUE(db.open());
-    }
-    ~OtherProgram()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-    bool Run(const QString& sql, std::initializer_list<QVariant> values = {})
-    {
-        QSqlQuery q(QSqlDatabase::database(Name, false));
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        const bool ok = q.exec();
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-
-private:
-    static constexpr const char* Name = "other program";
-};
 
 class FaultsTest : public TreeTest
 {
