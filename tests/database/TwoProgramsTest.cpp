@@ -294,4 +294,12 @@ TEST_F(TwoProgramsTest, AFileDamagedByAnotherProgramIsRefusedByEveryWritingComma
         EXPECT_NE(ui.messages.back().text.find(damaged), std::string::npos) << c.what << ": " << ui.messages.back().text;
         EXPECT_EQ(ReadBytes(file), bytes) << c.what;
     }
+    // Opened again, the file is refused at once.
+    CloseDatabase();
+    ui.messages.clear();
+    QString path = file;
+    EXPECT_FALSE(OpenDBAccess2000(path));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("is damaged and cannot be used"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(ReadBytes(file), bytes);
 }
