@@ -1,6 +1,6 @@
 #include "database/ScopedTransaction.h"
 
-#include "database/DatabaseFile.h"
+#include "database/WriteGuard.h"
 
 #include <QSqlQuery>
 
@@ -10,7 +10,7 @@ bool open = false;
 
 bool Exec(const char* sql, QSqlError& error)
 {
-    QSqlQuery q(DBConnection());
+    QSqlQuery q(QSqlDatabase::database(DBConnectionName, false));
     if (q.exec(QString::fromLatin1(sql)))
         return true;
     error = q.lastError();

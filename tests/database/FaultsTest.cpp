@@ -425,3 +425,31 @@ TEST_F(FaultsTest, SavesOfTwoProgramsAtOnceAllWaitForEachOtherAndSucceed)
     EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {five.id}).toString().toStdString(),
               "peer save " + std::to_string(Saves - 1));
 }
+
+TEST_F(FaultsTest, SaveAsWaitsForAnotherProgramsSaveAndNeverCopiesItHalfDone)
+{
+    Sql("PRAGMA busy_timeout = 200"); // the wait, shortened
+    const QString target = Root() + "/moved.mdb";
+    {
+        OtherProgram other(file);
+        other.Run("BEGIN IMMEDIATE");
+        other.Run("UPDATE Patient SET Notes = 'saved elsewhere' WHERE id = ?", {four.id});
+        EXPECT_FALSE(RenameDatabase(file, target));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(QFileInfo::exists(ExamFilesPath(target)));
+        EXPECT_TRUE(QFileInfo::exists(ExamFilesPath(file)));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("in use by another program (it is locked)"), std::string::npos)
+            << ui.messages[0].text;
+        other.Run("COMMIT");
+    }
+    // Once the other program's save is done, the copy holds it.
+    QString path = file;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    ui.messages.clear();
+    ASSERT_TRUE(RenameDatabase(file, target));
+    path = target;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {four.id}).toString(), "saved elsewhere");
+    EXPECT_TRUE(ui.messages.empty());
+}
