@@ -146,9 +146,10 @@ Outcome InTransaction(const QString& what, const std::function<bool(QString& err
     return Outcome::Done;
 }
 
-// True when the query finds a row; `changed` when it finds none (the rows are no longer
-// those the user was asked about).
-bool StillSo(const QString& sql, std::initializer_list<QVariant> values, QString& error, bool& changed)
+// Runs the query with its values bound and hands it over at each row; false, with `error`
+// set, when it fails.
+bool ForEachRow(const QString& sql, std::initializer_list<QVariant> values, QString& error,
+                const std::function<void(const QSqlQuery&)>& eachRow)
 {
     QSqlQuery q(DBConnection());
     bool ok = q.prepare(sql);
@@ -158,38 +159,34 @@ bool StillSo(const QString& sql, std::initializer_list<QVariant> values, QString
         error = InWords(q.lastError());
         return false;
     }
-    changed = !q.next();
-    return !changed;
+    while (q.next())
+        eachRow(q);
+    return true;
+}
+
+// True when the query finds a row; `changed` when it finds none (the rows are no longer
+// those the user was asked about).
+bool StillSo(const QString& sql, std::initializer_list<QVariant> values, QString& error, bool& changed)
+{
+    bool found = false;
+    if (!ForEachRow(sql, values, error, [&](const QSqlQuery&) { found = true; }))
+        return false;
+    changed = !found;
+    return found;
 }
 
 // The ids of the patient's exams that hang under an eye in the tree, in id order.
 bool StoredExamIds(int32_t patientId, std::vector<int32_t>& ids, QString& error)
 {
-    QSqlQuery q(DBConnection());
-    q.prepare("SELECT id FROM Exam WHERE PatientID = ? AND upper(trim(eye)) IN ('R', 'L') ORDER BY id");
-    q.addBindValue(patientId);
-    if (!q.exec()) {
-        error = InWords(q.lastError());
-        return false;
-    }
-    while (q.next())
-        ids.push_back(q.value(0).toInt());
-    return true;
+    return ForEachRow("SELECT id FROM Exam WHERE PatientID = ? AND upper(trim(eye)) IN ('R', 'L') ORDER BY id",
+                      {patientId}, error, [&](const QSqlQuery& q) { ids.push_back(q.value(0).toInt()); });
 }
 
 // The stamp of each of the patient's exams as LoadPatient reads them, by id.
 bool ExamStamps(int32_t patientId, std::map<int32_t, uint64_t>& stamps, QString& error)
 {
-    QSqlQuery q(DBConnection());
-    q.prepare("SELECT * FROM Exam WHERE PatientID = ? AND eye IN ('L', 'R')");
-    q.addBindValue(patientId);
-    if (!q.exec()) {
-        error = InWords(q.lastError());
-        return false;
-    }
-    while (q.next())
-        stamps[q.value("id").toInt()] = RowStamp(q.record());
-    return true;
+    return ForEachRow("SELECT * FROM Exam WHERE PatientID = ? AND eye IN ('L', 'R')", {patientId}, error,
+                      [&](const QSqlQuery& q) { stamps[q.value("id").toInt()] = RowStamp(q.record()); });
 }
 
 std::map<int32_t, uint64_t> ExamStamps(const PatientRecord& patient)

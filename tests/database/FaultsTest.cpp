@@ -66,6 +66,30 @@ protected:
         return out;
     }
 
+    // The file opens with the warning that names `why` and that changes cannot be saved; a save
+    // is then refused in words, and the file keeps its bytes.
+    void ExpectOpensWithWarningAndSavesNothing(const QString& copy, const std::string& why)
+    {
+        const QByteArray bytes = ReadBytes(copy);
+        QString path = copy;
+        ASSERT_TRUE(OpenDBAccess2000(path));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find(why), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find("cannot be saved"), std::string::npos) << ui.messages[0].text;
+        PatientRecord shown;
+        shown.id = four.id;
+        ASSERT_TRUE(LoadPatient(shown));
+        ui.messages.clear();
+        shown.Notes = "typed";
+        EXPECT_FALSE(DBSave(shown, false));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("cannot be written (it is read-only)"), std::string::npos)
+            << ui.messages[0].text;
+        EXPECT_EQ(shown.Notes, "typed");
+        CloseDatabase();
+        EXPECT_EQ(ReadBytes(copy), bytes);
+    }
+
     QString file;
     PatientRecord four;
     PatientRecord five;
@@ -182,25 +206,7 @@ TEST_F(FaultsTest, AReadOnlyFileOpensWithTheMessageThatChangesCannotBeSaved)
     ASSERT_TRUE(QFile::copy(file, copy));
     ASSERT_TRUE(QDir().mkpath(ExamFilesPath(copy)));
     ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
-    const QByteArray bytes = ReadBytes(copy);
-    QString path = copy;
-    ASSERT_TRUE(OpenDBAccess2000(path));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("read-only"), std::string::npos) << ui.messages[0].text;
-    EXPECT_NE(ui.messages[0].text.find("cannot be saved"), std::string::npos) << ui.messages[0].text;
-
-    PatientRecord shown;
-    shown.id = four.id;
-    ASSERT_TRUE(LoadPatient(shown));
-    ui.messages.clear();
-    shown.Notes = "typed";
-    EXPECT_FALSE(DBSave(shown, false));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("cannot be written (it is read-only)"), std::string::npos)
-        << ui.messages[0].text;
-    EXPECT_EQ(shown.Notes, "typed");
-    CloseDatabase();
-    EXPECT_EQ(ReadBytes(copy), bytes);
+    ExpectOpensWithWarningAndSavesNothing(copy, "read-only");
 }
 
 TEST_F(FaultsTest, DamagedFilesAreRefusedAtOpenAndNeverWritten)
@@ -340,28 +346,11 @@ TEST_F(FaultsTest, ADatabaseInAFolderThatCannotBeWrittenOpensWithTheWarning)
     const QString copy = folder + "/clinic.mdb";
     ASSERT_TRUE(QFile::copy(file, copy));
     ASSERT_TRUE(QDir().mkpath(ExamFilesPath(copy)));
-    const QByteArray bytes = ReadBytes(copy);
     UnwritableFolder unwritable(folder);
     if (!unwritable.Done())
         GTEST_SKIP() << "the folder cannot be made unwritable here";
     ASSERT_TRUE(QFileInfo(copy).isWritable()); // the file itself could be written
-    QString path = copy;
-    ASSERT_TRUE(OpenDBAccess2000(path));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("folder that cannot be written"), std::string::npos) << ui.messages[0].text;
-    EXPECT_NE(ui.messages[0].text.find("cannot be saved"), std::string::npos) << ui.messages[0].text;
-
-    PatientRecord shown;
-    shown.id = four.id;
-    ASSERT_TRUE(LoadPatient(shown));
-    ui.messages.clear();
-    shown.Notes = "typed";
-    EXPECT_FALSE(DBSave(shown, false));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("cannot be written (it is read-only)"), std::string::npos)
-        << ui.messages[0].text;
-    CloseDatabase();
-    EXPECT_EQ(ReadBytes(copy), bytes);
+    ExpectOpensWithWarningAndSavesNothing(copy, "folder that cannot be written");
 }
 
 TEST_F(FaultsTest, ALockStillHeldAtTheCommitIsToldInPlainWords)

@@ -123,6 +123,20 @@ protected:
                    q.value(2).toString().toStdString() + " ";
         return out;
     }
+    // From fresh rows, runs `command` while the other program does `meanwhile` as soon as the
+    // question starting with `question` is asked; gives the exam rows as the other program left them.
+    std::string RunWhileAsked(const std::function<void()>& command, const char* question,
+                              const std::function<void()>& meanwhile)
+    {
+        Fresh();
+        std::string after;
+        AnswerAfter user(ui, question, [&] {
+            meanwhile();
+            after = Exams();
+        });
+        command();
+        return after;
+    }
     bool InFolder(const char* name) const { return QFileInfo::exists(ExamFolder() + "/" + name); }
 
     QString file;
@@ -184,13 +198,7 @@ TEST_F(TwoProgramsTest, ADeleteRefusesRowsAnotherProgramChangedWhileTheQuestionW
          "Exams moved. Do you now want to delete the old patient?", [&] { Imports(adams)(); }, "NEW4.mxf"},
     };
     for (const Case& c : cases) {
-        Fresh();
-        std::string after;
-        AnswerAfter user(ui, c.question, [&] {
-            c.meanwhile();
-            after = Exams();
-        });
-        c.start();
+        const std::string after = RunWhileAsked(c.start, c.question, c.meanwhile);
         EXPECT_EQ(Exams(), after) << c.what;
         EXPECT_EQ(Texts().back(), Changed("deleted")) << c.what;
         EXPECT_EQ(One("SELECT Count(*) FROM Patient WHERE id = ?", {adams}).toInt(), 1) << c.what;
@@ -239,13 +247,7 @@ TEST_F(TwoProgramsTest, SwapsAndMovesRefuseAnExamAnotherProgramChangedWhileTheQu
          "moved"},
     };
     for (const Case& c : cases) {
-        Fresh();
-        std::string after;
-        AnswerAfter user(ui, c.question, [&] {
-            c.meanwhile();
-            after = Exams();
-        });
-        c.start();
+        const std::string after = RunWhileAsked(c.start, c.question, c.meanwhile);
         // The other program's change stands, and nothing of this one's was written over it.
         EXPECT_EQ(Exams(), after) << c.what;
         EXPECT_EQ(Texts().back(), Changed(c.nothingWas)) << c.what;
