@@ -168,6 +168,13 @@ TEST_F(TwoProgramsTest, ADeleteRefusesRowsAnotherProgramChangedWhileTheQuestionW
         std::function<void()> meanwhile;
         const char* keptFile; // the other program's exam file, which must survive
     };
+    auto pasteAll = [&] {
+        Select(PatientNodeKey(adams));
+        ASSERT_TRUE(CutSelectedItem());
+        Select(PatientNodeKey(carter));
+        ui.answers = {MsgAnswer::OK, MsgAnswer::Yes};
+        EXPECT_TRUE(PasteCutItems());
+    };
     const Case cases[] = {
         {"delete exam, moved to Brown",
          [&] { Select(ExamNodeKey(adams, adamsRight)); ui.answers = {MsgAnswer::Yes}; DeleteSelectedItem(); },
@@ -179,22 +186,10 @@ TEST_F(TwoProgramsTest, ADeleteRefusesRowsAnotherProgramChangedWhileTheQuestionW
          [&] { Select(PatientNodeKey(adams)); ui.answers = {MsgAnswer::Yes}; DeleteSelectedItem(); },
          "This will Delete patient", [&] { Imports(adams)(); }, "NEW4.mxf"},
         {"delete the old patient after a paste, Brown's exam moved in",
-         [&] {
-             Select(PatientNodeKey(adams));
-             ASSERT_TRUE(CutSelectedItem());
-             Select(PatientNodeKey(carter));
-             ui.answers = {MsgAnswer::OK, MsgAnswer::Yes};
-             EXPECT_TRUE(PasteCutItems());
-         },
+         pasteAll,
          "Exams moved. Do you now want to delete the old patient?", [&] { Moves(brownRight, adams)(); }, "MED3.mxf"},
         {"delete the old patient after a paste, an exam imported",
-         [&] {
-             Select(PatientNodeKey(adams));
-             ASSERT_TRUE(CutSelectedItem());
-             Select(PatientNodeKey(carter));
-             ui.answers = {MsgAnswer::OK, MsgAnswer::Yes};
-             EXPECT_TRUE(PasteCutItems());
-         },
+         pasteAll,
          "Exams moved. Do you now want to delete the old patient?", [&] { Imports(adams)(); }, "NEW4.mxf"},
     };
     for (const Case& c : cases) {
