@@ -4,6 +4,8 @@
 #include "database/StoredValues.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
+#include "database/ScopedTransaction.h"
+#include "database/WriteGuard.h"
 
 #include <QLocale>
 #include <QSqlDatabase>
@@ -43,8 +45,21 @@ QSqlDatabase Connection()
 
 std::string Describe(const QSqlError& e)
 {
-    const QString text = e.text().trimmed();
-    return text.isEmpty() ? std::string("The database could not carry out the request.") : Text(text);
+    return Text(InWords(e));
+}
+
+// A write behind the guard every write of the database file passes (the lock waited for, the
+// file checked for damage), all of it or nothing.
+template <class Body>
+auto Written(Body body)
+{
+    ScopedTransaction transaction;
+    if (!transaction.Begun())
+        throw StoreError(Describe(transaction.Error()));
+    auto result = body();
+    if (!transaction.Commit())
+        throw StoreError(Describe(transaction.Error()));
+    return result;
 }
 
 // Runs one statement with its values bound in order.
@@ -278,10 +293,12 @@ int32_t Insert(const QString& table, const ColumnValues& columns)
         marks << "?";
         values.push_back(value);
     }
-    QSqlQuery q = Run("INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")",
-                      values);
     bool ok = false;
-    const qlonglong id = q.lastInsertId().toLongLong(&ok);
+    const qlonglong id = Written([&] {
+        QSqlQuery q = Run("INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+                          values);
+        return q.lastInsertId().toLongLong(&ok);
+    });
     if (!ok || id < 1 || id > 2147483647)
         throw StoreError("The database gave the new material no usable mat_id.");
     return static_cast<int32_t>(id);
@@ -296,8 +313,9 @@ bool Update(const QString& table, const ColumnValues& columns, int32_t matId)
         values.push_back(value);
     }
     values.emplace_back(static_cast<int>(matId));
-    QSqlQuery q = Run("UPDATE " + table + " SET " + sets.join(", ") + " WHERE mat_id = ?", values);
-    return q.numRowsAffected() > 0;
+    return Written([&] {
+        return Run("UPDATE " + table + " SET " + sets.join(", ") + " WHERE mat_id = ?", values).numRowsAffected() > 0;
+    });
 }
 
 // True when a row's mat_name without its blanks equals the name without its blanks, exactly.
@@ -322,8 +340,10 @@ int32_t AddMaterial(const QString& table, const std::string& name, const ColumnV
 
 bool DeleteById(const QString& table, int32_t matId)
 {
-    QSqlQuery q = Run("DELETE FROM " + table + " WHERE mat_id = ?", {QVariant(static_cast<int>(matId))});
-    return q.numRowsAffected() > 0;
+    return Written([&] {
+        return Run("DELETE FROM " + table + " WHERE mat_id = ?", {QVariant(static_cast<int>(matId))})
+                   .numRowsAffected() > 0;
+    });
 }
 
 void Fail(const std::exception& e, const char* procedure, const char* title, bool nameInText)

@@ -174,40 +174,6 @@ void ShowDatabaseError(const QString& what, const QString& reason)
     ShowMessage((what + "\n\n" + reason).toStdString(), ProgramTitle, MsgIcon::Critical);
 }
 
-DatabaseFault FaultOf(const QSqlError& error)
-{
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // the primary result code
-    if (!ok)
-        return DatabaseFault::Other;
-    switch (code) {
-    case 5:  // busy
-    case 6:  // locked
-        return DatabaseFault::Locked;
-    case 8: return DatabaseFault::ReadOnly;
-    case 13: return DatabaseFault::DiskFull;
-    case 11: return DatabaseFault::Damaged; // "database disk image is malformed"
-    case 26: return DatabaseFault::NotADatabase;
-    default: return DatabaseFault::Other;
-    }
-}
-
-QString InWords(const QSqlError& error)
-{
-    switch (FaultOf(error)) {
-    case DatabaseFault::Locked:
-        return "The database is in use by another program (it is locked). Try again when the other program has "
-               "finished with it.";
-    case DatabaseFault::ReadOnly: return "The database file cannot be written (it is read-only).";
-    case DatabaseFault::DiskFull: return "The disk is full.";
-    case DatabaseFault::Damaged: return "The database file is damaged.";
-    case DatabaseFault::NotADatabase: return "The file is not a database, or it is damaged.";
-    case DatabaseFault::Other: break;
-    }
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("The database did not accept the change.") : text;
-}
-
 QSqlDatabase DBConnection()
 {
     if (!QSqlDatabase::contains(DBConnectionName))
@@ -296,13 +262,9 @@ QString UnusableFileReason(const QSqlDatabase& db, const QString& path)
         }
     };
     // A damaged file is refused before anything reads or writes more of it.
-    QSqlQuery check(db);
-    if (!check.exec("PRAGMA quick_check"))
-        return reason(check.lastError());
-    if (!check.next() || check.value(0).toString() != "ok")
-        return named + " is damaged and cannot be used.";
-    check.finish();
     QSqlError failure;
+    if (!CheckWholeFile(db, failure))
+        return reason(failure);
     const QString missing = MissingSchemaPart(db, &failure);
     if (failure.isValid())
         return reason(failure);
@@ -330,6 +292,13 @@ bool MarkedReadOnly(const QString& path)
     const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther; // mode bits
     return !fi.isWritable() || !(fi.permissions() & write);
 }
+
+// A write needs a journal file beside the database: a folder that cannot be written makes
+// the file as good as read-only.
+bool InUnwritableFolder(const QString& path)
+{
+    return !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
 } // namespace
 
 bool OpenDBAccess2000(QString& path)
@@ -342,6 +311,7 @@ bool OpenDBAccess2000(QString& path)
 
     QString error;
     bool readOnly = false;
+    bool folderReadOnly = false;
     if (!QFileInfo(path).isFile()) {
         error = "Could not find file '" + path + "'.";
     } else {
@@ -349,8 +319,11 @@ bool OpenDBAccess2000(QString& path)
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", DBConnectionName);
             db.setDatabaseName(path);
             readOnly = MarkedReadOnly(path);
-            if (readOnly)
-                db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            folderReadOnly = !readOnly && InUnwritableFolder(path);
+            QString options = "QSQLITE_BUSY_TIMEOUT=" + QString::number(LockWaitMilliseconds);
+            if (readOnly || folderReadOnly)
+                options += ";QSQLITE_OPEN_READONLY";
+            db.setConnectOptions(options);
             if (!db.open())
                 error = "'" + path + "' could not be opened. " + InWords(db.lastError());
             else
@@ -377,7 +350,11 @@ bool OpenDBAccess2000(QString& path)
         Ui().MsgBox(error.toStdString(), OpenTitle, MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
-    if (readOnly)
+    if (folderReadOnly)
+        Tell("'" + path + "' is in a folder that cannot be written: it can be looked at, but changes to it cannot "
+             "be saved.",
+             MsgIcon::Exclamation);
+    else if (readOnly)
         Tell("'" + path + "' is read-only: it can be looked at, but changes to it cannot be saved.",
              MsgIcon::Exclamation);
     return true;
@@ -434,11 +411,28 @@ bool RenameDatabase(const QString& source, const QString& target)
         return false;
     }
 
-    CloseDatabase();
-
+    // The copy is made under the write lock: no other program's save is half in it, and a
+    // save another program starts meanwhile waits for the lock instead of failing.
     QString error;
-    if (!CopyToNewFile(source, target, error)) {
-        Tell("Error: Unable to rename database.");
+    QString lockReason;
+    bool copied = false;
+    {
+        BusyPointer busy;
+        QSqlDatabase db = DBConnection();
+        const bool holdsLock = db.isOpen() && SameFile(source, db.databaseName());
+        QSqlQuery lock(db);
+        if (holdsLock && !lock.exec("BEGIN IMMEDIATE")) {
+            lockReason = InWords(lock.lastError());
+        } else {
+            copied = CopyToNewFile(source, target, error);
+            if (holdsLock)
+                lock.exec("ROLLBACK");
+        }
+    }
+    CloseDatabase();
+    if (!copied) {
+        Tell(lockReason.isEmpty() ? QString("Error: Unable to rename database.")
+                                  : "Error: Unable to rename database.\n\n" + lockReason);
         return false;
     }
     if (!QDir().rename(ExamFilesPath(source), ExamFilesPath(target))) {

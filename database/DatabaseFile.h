@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/WriteGuard.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -8,8 +10,6 @@
 // like the file without its last four characters followed by "_ExamFiles". One named
 // connection, "DBConnection", reaches the open file; ExamFilesDir (WorkingState.h)
 // names its folder.
-
-inline constexpr const char* DBConnectionName = "DBConnection";
 
 // The database file that the program uses (settings value "Current") and the settings
 // value "Recent", which is read but never written.
@@ -65,14 +65,6 @@ bool MakeDatabaseFromSchema(const QString& schemaPath, const QString& target, QS
 
 // A failed database statement, told to the user: `what` failed, then the engine's reason.
 void ShowDatabaseError(const QString& what, const QString& reason);
-
-// What kind of trouble a failed statement met.
-enum class DatabaseFault { Other, Locked, ReadOnly, DiskFull, Damaged, NotADatabase };
-DatabaseFault FaultOf(const QSqlError& error);
-// The reason a statement failed in words a user understands for the common cases (the file
-// is in use by another program, cannot be written, the disk is full, the file is damaged);
-// the engine's own text otherwise.
-QString InWords(const QSqlError& error);
 
 // Empty when the open connection holds every table and column this program uses; else
 // the first one missing. When the tables cannot be read at all (a file that is no

@@ -10,6 +10,7 @@
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
+#include "database/ScopedTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +18,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -69,23 +72,36 @@ QString ExamName(const QSqlRecord& row)
     return FieldText(row, "eye") + " " + ExamNodeText(row);
 }
 
-// The row of `table` with that id. False when there is none; a failing query is told, and
-// `failed` (when given) says so, so that the caller stops instead of going on to a second wait.
-bool FindRow(const char* table, int32_t id, QSqlRecord& row, bool* failed = nullptr)
+// The row of `table` with that id. False when there is none, or with `error` set when the
+// query failed.
+bool ReadRow(const char* table, int32_t id, QSqlRecord& row, QString& error)
 {
     QSqlQuery q(DBConnection());
     q.prepare(QString("SELECT * FROM ") + table + " WHERE id = ?");
     q.addBindValue(id);
     if (!q.exec()) {
-        ShowDatabaseError(QString("The ") + table + " row could not be read.", InWords(q.lastError()));
-        if (failed)
-            *failed = true;
+        error = InWords(q.lastError());
         return false;
     }
     if (!q.next())
         return false;
     row = q.record();
     return true;
+}
+
+// ReadRow with a failing query told; `failed` (when given) says so, so that the caller stops
+// instead of going on to a second wait.
+bool FindRow(const char* table, int32_t id, QSqlRecord& row, bool* failed = nullptr)
+{
+    QString error;
+    if (ReadRow(table, id, row, error))
+        return true;
+    if (!error.isEmpty()) {
+        ShowDatabaseError(QString("The ") + table + " row could not be read.", error);
+        if (failed)
+            *failed = true;
+    }
+    return false;
 }
 
 bool Run(const QString& sql, std::initializer_list<QVariant> values, QString& error)
@@ -100,33 +116,86 @@ bool Run(const QString& sql, std::initializer_list<QVariant> values, QString& er
     return ok;
 }
 
-// Runs the steps as one transaction: all of them or, after a message, none.
-bool InTransaction(const QString& what, const std::function<bool(QString&)>& steps)
+// How a write ended: done, failed (told), or refused because the rows were no longer those
+// the user was asked about.
+enum class Outcome { Done, Failed, Changed };
+
+// Runs the steps as one transaction behind the write guard: all of them or none. A step that
+// finds the rows changed since the user saw them sets `changed`; nothing is written then.
+// Failures are told; the lock is given back before any message.
+Outcome InTransaction(const QString& what, const std::function<bool(QString& error, bool& changed)>& steps)
 {
-    QSqlDatabase db = DBConnection();
-    if (!db.transaction()) {
-        ShowDatabaseError(what, InWords(db.lastError()));
-        return false;
+    ScopedTransaction transaction;
+    if (!transaction.Begun()) {
+        ShowDatabaseError(what, InWords(transaction.Error()));
+        return Outcome::Failed;
     }
     QString error;
-    if (!steps(error) || !db.commit()) {
-        if (error.isEmpty())
-            error = InWords(db.lastError());
-        db.rollback();
-        ShowDatabaseError(what, error);
+    bool changed = false;
+    if (!steps(error, changed)) {
+        transaction.Rollback();
+        if (changed)
+            return Outcome::Changed;
+        ShowDatabaseError(what, error.isEmpty() ? InWords(QSqlError()) : error);
+        return Outcome::Failed;
+    }
+    if (!transaction.Commit()) {
+        ShowDatabaseError(what, InWords(transaction.Error()));
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+// Runs the query with its values bound and hands it over at each row; false, with `error`
+// set, when it fails.
+bool ForEachRow(const QString& sql, std::initializer_list<QVariant> values, QString& error,
+                const std::function<void(const QSqlQuery&)>& eachRow)
+{
+    QSqlQuery q(DBConnection());
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!ok || !q.exec()) {
+        error = InWords(q.lastError());
         return false;
     }
+    while (q.next())
+        eachRow(q);
     return true;
 }
 
-QString SaveFailedReason()
+// True when the query finds a row; `changed` when it finds none (the rows are no longer
+// those the user was asked about).
+bool StillSo(const QString& sql, std::initializer_list<QVariant> values, QString& error, bool& changed)
 {
-    return InWords(LastSaveError());
+    bool found = false;
+    if (!ForEachRow(sql, values, error, [&](const QSqlQuery&) { found = true; }))
+        return false;
+    changed = !found;
+    return found;
 }
 
-void TellSaveFailed(const QString& what)
+// The ids of the patient's exams that hang under an eye in the tree, in id order.
+bool StoredExamIds(int32_t patientId, std::vector<int32_t>& ids, QString& error)
 {
-    ShowDatabaseError(what, SaveFailedReason());
+    return ForEachRow("SELECT id FROM Exam WHERE PatientID = ? AND upper(trim(eye)) IN ('R', 'L') ORDER BY id",
+                      {patientId}, error, [&](const QSqlQuery& q) { ids.push_back(q.value(0).toInt()); });
+}
+
+// The stamp of each of the patient's exams as LoadPatient reads them, by id.
+bool ExamStamps(int32_t patientId, std::map<int32_t, uint64_t>& stamps, QString& error)
+{
+    return ForEachRow("SELECT * FROM Exam WHERE PatientID = ? AND eye IN ('L', 'R')", {patientId}, error,
+                      [&](const QSqlQuery& q) { stamps[q.value("id").toInt()] = RowStamp(q.record()); });
+}
+
+std::map<int32_t, uint64_t> ExamStamps(const PatientRecord& patient)
+{
+    std::map<int32_t, uint64_t> stamps;
+    for (const OneBasedList<ExamRecord>* list : {&patient.LeftExams, &patient.RightExams})
+        for (const ExamRecord& exam : *list)
+            stamps[exam.id] = exam.StoredStamp;
+    return stamps;
 }
 
 struct ExamFile
@@ -231,6 +300,41 @@ void ReloadTree()
         LoadPatientTree(*tree);
 }
 
+// Another program changed the rows since the user saw them: nothing was done, and the tree is
+// drawn again from the file, the same node selected while it is still there.
+void TellChanged(const char* nothingWas)
+{
+    Tell(QString("Another program has changed this data since it was shown here. Nothing was ") + nothingWas +
+         "; the tree now shows what is stored.");
+    PatientTree* tree = PatientTreeControl();
+    if (!tree)
+        return;
+    const QString selected = PatientTree::NodeKey(tree->SelectedNode());
+    LoadPatientTree(*tree);
+    if (!selected.isEmpty())
+        tree->SelectNode(selected);
+}
+
+// The exams the tree lists under the patient, in id order.
+std::vector<int32_t> ExamsListedUnder(int32_t patientId)
+{
+    std::vector<int32_t> ids;
+    PatientTree* tree = PatientTreeControl();
+    const QTreeWidgetItem* patient = tree ? tree->FindNode(Q(PatientNodeKey(patientId))) : nullptr;
+    std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            TreeKeyParts key;
+            if (ParsePatientTreeKey(PatientTree::NodeKey(node->child(i)).toStdString(), key) && key.kind == "EXAM")
+                ids.push_back(key.examId);
+            walk(node->child(i));
+        }
+    };
+    if (patient)
+        walk(patient);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 // Both patients of a move, told when either is missing.
 bool MovePatients(int32_t from, int32_t to, QSqlRecord& fromRow, QSqlRecord& toRow)
 {
@@ -283,12 +387,14 @@ void DeleteSelectedItem()
                 Tell(NotLocated);
         }
         else if (AskToDelete("This will Delete patient '" + PatientNodeText(row) + tail))
-            DeletePatient(key.patientId);
+            DeletePatient(key.patientId, ExamsListedUnder(key.patientId));
     } else if (key.kind == "EXAM") {
         if (!FindRow("Exam", key.examId, row, &failed)) {
             if (!failed)
                 Tell(NotLocated);
         }
+        else if (row.value("PatientID").toInt() != key.patientId)
+            TellChanged("deleted");
         else if (AskToDelete("This will Delete exam '" + ExamName(row) + tail))
             DeleteExam(key.patientId, key.examId);
     } else if (key.kind == "LENS") {
@@ -296,6 +402,8 @@ void DeleteSelectedItem()
             if (!failed)
                 Tell(NotLocated);
         }
+        else if (row.value("ExamID").toInt() != key.examId)
+            TellChanged("deleted");
         else if (AskToDelete("This will Delete Lens '" + LensNodeText(row) + tail))
             DeleteLens(key.patientId, key.examId, key.lensId);
     } else {
@@ -318,10 +426,10 @@ void DeleteAllData()
 
 bool ClearDatabase()
 {
-    if (!InTransaction("The database could not be emptied.", [](QString& error) {
+    if (InTransaction("The database could not be emptied.", [](QString& error, bool&) {
             return Run("DELETE FROM Patient", {}, error) && Run("DELETE FROM Exam", {}, error) &&
                    Run("DELETE FROM Lens", {}, error);
-        }))
+        }) != Outcome::Done)
         return false;
     if (PatientTree* tree = PatientTreeControl()) {
         tree->ClearNodes();
@@ -339,16 +447,25 @@ bool ClearDatabase()
     return true;
 }
 
-bool DeletePatient(int32_t patientId)
+bool DeletePatient(int32_t patientId, std::vector<int32_t> listedExams)
 {
+    std::sort(listedExams.begin(), listedExams.end());
     std::vector<ExamFile> files;
-    if (!InTransaction("The patient could not be deleted.", [&](QString& error) {
-            return ReadExamFiles("PatientID", patientId, files, error) &&
+    const Outcome outcome = InTransaction("The patient could not be deleted.", [&](QString& error, bool& changed) {
+            std::vector<int32_t> stored;
+            if (!StoredExamIds(patientId, stored, error))
+                return false;
+            // An exam moved or imported to the patient meanwhile is not the user's to delete.
+            changed = stored != listedExams;
+            return !changed && ReadExamFiles("PatientID", patientId, files, error) &&
                    Run("DELETE FROM Patient WHERE id = ?", {patientId}, error) &&
                    Run("DELETE FROM Lens WHERE ExamID IN (SELECT id FROM Exam WHERE PatientID = ?)", {patientId},
                        error) &&
                    Run("DELETE FROM Exam WHERE PatientID = ?", {patientId}, error);
-        }))
+        });
+    if (outcome == Outcome::Changed)
+        TellChanged("deleted");
+    if (outcome != Outcome::Done)
         return false;
     if (PatientTree* tree = PatientTreeControl())
         tree->RemoveNode(Q(PatientNodeKey(patientId)));
@@ -369,11 +486,16 @@ bool DeletePatient(int32_t patientId)
 bool DeleteExam(int32_t patientId, int32_t examId)
 {
     std::vector<ExamFile> files;
-    if (!InTransaction("The exam could not be deleted.", [&](QString& error) {
-            return ReadExamFiles("id", examId, files, error) &&
-                   Run("DELETE FROM Lens WHERE ExamID = ?", {examId}, error) &&
-                   Run("DELETE FROM Exam WHERE id = ?", {examId}, error);
-        }))
+    const Outcome outcome = InTransaction("The exam could not be deleted.", [&](QString& error, bool& changed) {
+        // Still that patient's: an exam moved to another patient meanwhile is not deleted.
+        return StillSo("SELECT 1 FROM Exam WHERE id = ? AND PatientID = ?", {examId, patientId}, error, changed) &&
+               ReadExamFiles("id", examId, files, error) &&
+               Run("DELETE FROM Lens WHERE ExamID = ?", {examId}, error) &&
+               Run("DELETE FROM Exam WHERE id = ?", {examId}, error);
+    });
+    if (outcome == Outcome::Changed)
+        TellChanged("deleted");
+    if (outcome != Outcome::Done)
         return false;
     if (PatientTree* tree = PatientTreeControl())
         tree->RemoveNode(Q(ExamNodeKey(patientId, examId)));
@@ -394,11 +516,16 @@ bool DeleteExam(int32_t patientId, int32_t examId)
 
 bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId)
 {
-    QString error;
-    if (!Run("DELETE FROM Lens WHERE id = ?", {lensId}, error)) {
-        ShowDatabaseError("The lens could not be deleted.", error);
+    const Outcome outcome = InTransaction("The lens could not be deleted.", [&](QString& error, bool& changed) {
+        return StillSo("SELECT 1 FROM Lens JOIN Exam ON Exam.id = Lens.ExamID WHERE Lens.id = ? AND Lens.ExamID = ? "
+                       "AND Exam.PatientID = ?",
+                       {lensId, examId, patientId}, error, changed) &&
+               Run("DELETE FROM Lens WHERE id = ?", {lensId}, error);
+    });
+    if (outcome == Outcome::Changed)
+        TellChanged("deleted");
+    if (outcome != Outcome::Done)
         return false;
-    }
     if (PatientTree* tree = PatientTreeControl())
         tree->RemoveNode(Q(LensNodeKey(patientId, examId, lensId)));
     QSqlRecord patient;
@@ -492,31 +619,43 @@ void SwapExamEye()
             Tell(NotLocated);
         return;
     }
+    // An exam that is no longer this patient's is not swapped under the patient shown.
+    if (row.value("PatientID").toInt() != key.patientId) {
+        TellChanged("swapped");
+        return;
+    }
+    const uint64_t asked = RowStamp(row);
     if (Ask("This will swap the eye of exam '" + ExamName(row) + "'", MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        return;
+    // Read, checked and written in one transaction: a row another program changed since the
+    // question (a move, a swap) is refused, never written back over.
+    bool toLeft = false;
+    const Outcome outcome = InTransaction("The exam could not be saved.", [&](QString& error, bool& changed) {
+        QSqlRecord now;
+        const bool there = ReadRow("Exam", key.examId, now, error);
+        if (!error.isEmpty())
+            return false;
+        changed = !there || RowStamp(now) != asked;
+        if (changed)
+            return false;
+        toLeft = FieldText(now, "eye") != "L";
+        return Run("UPDATE Exam SET eye = ? WHERE id = ?", {toLeft ? "L" : "R", key.examId}, error);
+    });
+    if (outcome == Outcome::Changed)
+        TellChanged("swapped");
+    if (outcome != Outcome::Done)
         return;
     // The exam's patient is loaded apart: the working state changes only where it holds
     // this patient or this exam, so the page shown never belongs to another patient than
     // CurrentPatient.
-    PatientRecord patient;
-    patient.id = key.patientId;
-    if (!LoadPatient(patient))
-        return;
-    ExamRecord exam = GetExamByID(patient, key.examId);
-    // An exam that is not this patient's would be saved as a new, empty row.
-    if (ExamListPosition == 0) {
-        Tell(NotLocated);
-        return;
-    }
-    exam.IsLeftEye = !exam.IsLeftEye;
-    if (!SaveExam(exam)) {
-        TellSaveFailed("The exam could not be saved.");
-        return;
-    }
     ReloadCurrentPatient(key.patientId);
-    if (CurrentExam.id == exam.id)
-        CurrentExam.IsLeftEye = exam.IsLeftEye;
+    if (CurrentExam.id == key.examId)
+        CurrentExam.IsLeftEye = toLeft;
     ReloadTree();
-    SelectExamNode(exam);
+    ExamRecord swapped;
+    swapped.id = key.examId;
+    swapped.PatientID = key.patientId;
+    SelectExamNode(swapped);
     MainWindow().RefreshShownRecords();
 }
 
@@ -591,29 +730,34 @@ bool MovePatientExams(int32_t from, int32_t to)
     QSqlRecord toRow;
     if (!MovePatients(from, to, fromRow, toRow))
         return false;
-    if (Ask("This will move the exams from patient '" + PatientNodeText(fromRow) + "'\nto patient '" +
-                PatientNodeText(toRow) + "'. Press OK to confirm.",
-            MsgButtons::OKCancel) == MsgAnswer::Cancel)
-        return false;
     PatientRecord source;
     source.id = from;
     if (!LoadPatient(source))
         return false;
-    if (!InTransaction("The exams could not be moved.", [&](QString& error) {
-            for (OneBasedList<ExamRecord>* list : {&source.LeftExams, &source.RightExams}) {
-                for (ExamRecord& exam : *list) {
-                    exam.PatientID = to;
-                    if (!SaveExam(exam)) {
-                        error = SaveFailedReason();
-                        return false;
-                    }
-                }
-            }
-            return true;
-        }))
+    const std::map<int32_t, uint64_t> asked = ExamStamps(source);
+    if (Ask("This will move the exams from patient '" + PatientNodeText(fromRow) + "'\nto patient '" +
+                PatientNodeText(toRow) + "'. Press OK to confirm.",
+            MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return false;
+    const Outcome outcome = InTransaction("The exams could not be moved.", [&](QString& error, bool& changed) {
+        std::map<int32_t, uint64_t> now;
+        QSqlRecord target;
+        if (!ExamStamps(from, now, error))
+            return false;
+        const bool targetThere = ReadRow("Patient", to, target, error);
+        if (!error.isEmpty())
+            return false;
+        changed = now != asked || !targetThere;
+        return !changed &&
+               Run("UPDATE Exam SET PatientID = ? WHERE PatientID = ? AND eye IN ('L', 'R')", {to, from}, error);
+    });
+    if (outcome == Outcome::Changed)
+        TellChanged("moved");
+    if (outcome != Outcome::Done)
+        return false;
+    // The old patient now has no exams; one another program adds meanwhile keeps it.
     if (AskToDelete("Exams moved. Do you now want to delete the old patient?"))
-        DeletePatient(from);
+        DeletePatient(from, {});
     ShowMovedTo(to);
     return true;
 }
@@ -625,29 +769,31 @@ bool MoveExam(int32_t examId, int32_t from, int32_t to)
     if (!MovePatients(from, to, fromRow, toRow))
         return false;
     QSqlRecord examRow;
-    if (!FindRow("Exam", examId, examRow)) {
+    // Not among that patient's exams (moved away meanwhile): nothing to move.
+    if (!FindRow("Exam", examId, examRow) || examRow.value("PatientID").toInt() != from ||
+        (FieldText(examRow, "eye") != "L" && FieldText(examRow, "eye") != "R")) {
         Tell("The Exam to be copied was not found in the database.");
         return false;
     }
+    const uint64_t asked = RowStamp(examRow);
     if (Ask("This will move the exam '" + ExamName(examRow) + "' from\npatient '" + PatientNodeText(fromRow) +
                 "' to patient '" + PatientNodeText(toRow) + "'.",
             MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return false;
-    PatientRecord source;
-    source.id = from;
-    if (!LoadPatient(source))
+    const Outcome outcome = InTransaction("The exam could not be moved.", [&](QString& error, bool& changed) {
+        QSqlRecord now;
+        QSqlRecord target;
+        const bool examThere = ReadRow("Exam", examId, now, error);
+        const bool targetThere = error.isEmpty() && ReadRow("Patient", to, target, error);
+        if (!error.isEmpty())
+            return false;
+        changed = !examThere || RowStamp(now) != asked || !targetThere;
+        return !changed && Run("UPDATE Exam SET PatientID = ? WHERE id = ?", {to, examId}, error);
+    });
+    if (outcome == Outcome::Changed)
+        TellChanged("moved");
+    if (outcome != Outcome::Done)
         return false;
-    ExamRecord exam = GetExamByID(source, examId);
-    // Not among that patient's exams (moved away meanwhile): saving it would add an empty row.
-    if (ExamListPosition == 0) {
-        Tell("The Exam to be copied was not found in the database.");
-        return false;
-    }
-    exam.PatientID = to;
-    if (!SaveExam(exam)) {
-        TellSaveFailed("The exam could not be moved.");
-        return false;
-    }
     ShowMovedTo(to);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Deleting, swapping an exam's eye, and cutting and pasting exams between patients, on the
 // node selected in the patient tree. Questions and messages go through Ui() (no icon,
@@ -23,12 +24,17 @@ void DeleteAllData();
 // the open database's exam-file folder and the Keratron drop folder.
 bool ClearDatabase();
 // Deletes the patient with its exams, lenses, tree branch and exam files; ShowPatient.
-bool DeletePatient(int32_t patientId);
+// `listedExams` are the ids of the exams the user saw under the patient: when the stored
+// exams differ (another program moved or imported one meanwhile) nothing is deleted, the
+// user is told and the tree is drawn again.
+bool DeletePatient(int32_t patientId, std::vector<int32_t> listedExams);
 // Deletes the exam with its lenses, node and exam files; refreshes the patient's branch;
 // reloads CurrentPatient when it is that patient; empties CurrentExam and CurrentLens when
-// they belong to the deleted exam.
+// they belong to the deleted exam. Refused, told and the tree drawn again, when the exam is
+// no longer that patient's.
 bool DeleteExam(int32_t patientId, int32_t examId);
-// Deletes the lens and its node, refreshes the branch and selects the exam.
+// Deletes the lens and its node, refreshes the branch and selects the exam; refused like
+// DeleteExam when the lens is no longer under that exam of that patient.
 bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId);
 // Deletes the regular files the exam owns (ExamOwnedFileNames) directly in its folder
 // (ExamFileFolder of its Spare1); nothing for a "Manual" exam or a name that is not
@@ -37,7 +43,9 @@ void DeleteExamFiles(const std::string& topographer, const std::string& fileName
 // Deletes everything inside the folder (symlinks removed, never followed); the folder
 // stays. A path of fewer than three levels is never emptied. False when anything failed.
 bool DeleteFolderContents(const QString& folder);
-// Moves the selected exam to the other eye after an OK/Cancel question.
+// Moves the selected exam to the other eye after an OK/Cancel question. Swaps and moves read,
+// check and write in one transaction: an exam changed by another program since the question
+// is refused, told, and the tree drawn again.
 void SwapExamEye();
 // Marks the selected patient's exams or the selected exam; true when something is marked.
 bool CutSelectedItem();

@@ -7,6 +7,7 @@
 #include "database/DatabaseFile.h"
 #include "catalogue/MaterialStore.h"
 #include "database/PatientTreeSync.h"
+#include "database/ScopedTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,7 +40,7 @@ bool ReadLensRow(int32_t lensId, LensRecord& lens)
     q.prepare("SELECT * FROM Lens WHERE id = ?");
     q.addBindValue(lensId);
     if (!q.exec()) {
-        ShowDatabaseError("The lens could not be read.", q.lastError().text());
+        ShowDatabaseError("The lens could not be read.", InWords(q.lastError()));
         return false;
     }
     if (!q.next())
@@ -73,33 +74,54 @@ bool LoadLens(int32_t lensId, LensRecord& lens)
 
 bool SaveLens(LensRecord& lens)
 {
+    ScopedTransaction transaction;
+    if (!transaction.Begun()) {
+        ShowDatabaseError("The lens could not be saved.", InWords(transaction.Error()));
+        return false;
+    }
     const QStringList names = WrittenColumns();
     QSqlQuery q(DBConnection());
+    auto failed = [&](const QSqlError& error) {
+        transaction.Rollback();
+        ShowDatabaseError("The lens could not be saved.", InWords(error));
+        return false;
+    };
+    bool written = false;
     if (lens.id != 0) {
         q.prepare("UPDATE Lens SET " + names.join(" = ?, ") + " = ? WHERE id = ?");
         BindLens(q, lens);
         q.addBindValue(lens.id);
-        if (!q.exec()) {
-            ShowDatabaseError("The lens could not be saved.", q.lastError().text());
-            return false;
-        }
-        if (q.numRowsAffected() == 1)
-            return true;
+        if (!q.exec())
+            return failed(q.lastError());
+        written = q.numRowsAffected() == 1;
     }
     // A new lens, or one whose row is gone: a new row, never the old id again.
-    q.prepare("INSERT INTO Lens (" + names.join(", ") + ") VALUES (" + QStringList(names.size(), "?").join(", ") +
-              ")");
-    BindLens(q, lens);
-    if (!q.exec()) {
-        ShowDatabaseError("The lens could not be saved.", q.lastError().text());
-        return false;
+    int32_t newId = 0;
+    if (!written) {
+        q.prepare("INSERT INTO Lens (" + names.join(", ") + ") VALUES (" +
+                  QStringList(names.size(), "?").join(", ") + ")");
+        BindLens(q, lens);
+        if (!q.exec())
+            return failed(q.lastError());
+        newId = q.lastInsertId().toInt();
     }
-    lens.id = q.lastInsertId().toInt();
+    q.finish();
+    if (!transaction.Commit())
+        return failed(transaction.Error());
+    if (newId != 0)
+        lens.id = newId;
     return true;
 }
 
 bool SaveExamLens(const ExamRecord& exam, LensRecord& lens)
 {
+    // The exam is looked up and the lens written in one transaction, so the exam cannot go
+    // in between.
+    ScopedTransaction transaction;
+    if (!transaction.Begun()) {
+        ShowDatabaseError("The lens could not be saved.", InWords(transaction.Error()));
+        return false;
+    }
     // A lens under an exam that is gone (deleted, or of another database file) would be
     // stored where nothing ever shows it.
     QSqlQuery q(DBConnection());
@@ -107,16 +129,27 @@ bool SaveExamLens(const ExamRecord& exam, LensRecord& lens)
     q.addBindValue(exam.id);
     q.addBindValue(QString::fromStdString(exam.strExamID));
     if (!q.exec()) {
-        ShowDatabaseError("The lens could not be saved.", q.lastError().text());
+        const QSqlError error = q.lastError();
+        transaction.Rollback();
+        ShowDatabaseError("The lens could not be saved.", InWords(error));
         return false;
     }
     if (!q.next()) {
+        transaction.Rollback();
         ShowMessage("The lens could not be saved: its exam is no longer in the database.");
         return false;
     }
     q.finish();
-    lens.ExamID = exam.id;
-    return SaveLens(lens);
+    LensRecord saving = lens;
+    saving.ExamID = exam.id;
+    if (!SaveLens(saving)) // told
+        return false;
+    if (!transaction.Commit()) {
+        ShowDatabaseError("The lens could not be saved.", InWords(transaction.Error()));
+        return false;
+    }
+    lens = saving;
+    return true;
 }
 
 bool CopyLens(int32_t patientId, int32_t lensId)

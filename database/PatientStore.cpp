@@ -39,7 +39,8 @@ void ForgetAddedPatient(int32_t rowId)
         TreeSync().RemovePatientNode(rowId);
 }
 
-// A digest of every column of a row, to tell whether it changed since it was read.
+} // namespace
+
 uint64_t RowStamp(const QSqlRecord& row)
 {
     uint64_t h = 14695981039346656037ull;
@@ -56,6 +57,8 @@ uint64_t RowStamp(const QSqlRecord& row)
     return h;
 }
 
+namespace
+{
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -439,13 +442,10 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
     if (newPatientID)
         saving.strPatientID = *newPatientID;
     // Inside a scoped transaction the writes join it, and its owner rolls back on failure.
-    const bool ownTransaction = !ScopedTransaction::IsOpen();
-    auto rollback = [&] {
-        if (ownTransaction)
-            db.rollback();
-    };
-    if (ownTransaction && !db.transaction()) {
-        ShowDatabaseError("The patient could not be saved.", InWords(db.lastError()));
+    ScopedTransaction transaction;
+    auto rollback = [&] { transaction.Rollback(); };
+    if (!transaction.Begun()) {
+        ShowDatabaseError("The patient could not be saved.", InWords(transaction.Error()));
         return false;
     }
     bool stale = false;
@@ -478,9 +478,9 @@ bool SaveToRow(PatientRecord& patient, bool refreshNode, const std::string* newP
     }
     saveError = QSqlError();
     if ((newPatientID && !RenamePatientRow(rowId, *newPatientID)) || !SavePatient(saving) ||
-        (ownTransaction && !db.commit())) {
+        !transaction.Commit()) {
         // The failing statement's reason, not the rollback's.
-        const QString reason = InWords(saveError.isValid() ? saveError : db.lastError());
+        const QString reason = InWords(saveError.isValid() ? saveError : transaction.Error());
         rollback();
         ShowDatabaseError("The patient could not be saved.", reason);
         ForgetAddedPatient(rowId);
@@ -532,13 +532,18 @@ bool FindOrAddPatient(std::string& sourceId, PatientRecord& patient, int32_t opt
     QSqlDatabase db = DBConnection();
     const std::string id = sourceId.empty() ? GeneratedPatientID() : sourceId;
 
+    ScopedTransaction transaction;
     QSqlQuery insert(db);
     insert.prepare("INSERT INTO Patient (strPatientID, sourceid, opticianid) VALUES (?, ?, ?)");
     insert.addBindValue(Q(id));
     insert.addBindValue(Q(id));
     insert.addBindValue(opticianId);
-    if (!insert.exec()) {
-        ShowDatabaseError("The patient could not be added.", InWords(insert.lastError()));
+    if (!transaction.Begun() || !insert.exec() || !transaction.Commit()) {
+        const QSqlError failure = !transaction.Begun() ? transaction.Error()
+                                  : insert.lastError().isValid() ? insert.lastError()
+                                                                 : transaction.Error();
+        transaction.Rollback();
+        ShowDatabaseError("The patient could not be added.", InWords(failure));
         return false;
     }
     sourceId = id;

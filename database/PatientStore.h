@@ -3,6 +3,7 @@
 #include "common/PatientRecord.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,10 @@ QSqlError LastSaveError();
 // record was loaded (another program saved, moved or swapped them): nothing was written, the
 // user was told, and the record was loaded afresh.
 bool SaveRefusedAsStale();
+
+// A digest of every column of a row read with "SELECT *", to tell whether the row changed
+// since it was read (the stamps LoadPatient keeps in the records are of this kind).
+uint64_t RowStamp(const QSqlRecord& row);
 
 // Writes the exam to its row, or to a new row when its id is 0, and sets its id. An exam
 // whose row has been deleted is not written again.

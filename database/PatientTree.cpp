@@ -7,6 +7,7 @@
 #include "database/DatabaseFile.h"
 #include "database/PatientTreeKey.h"
 #include "database/PatientTreeSync.h"
+#include "database/ScopedTransaction.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,7 +92,7 @@ QString DateTimeText(const QVariant& value)
 
 bool TreeQueryFailed(const QSqlQuery& q)
 {
-    ShowDatabaseError("The patient tree could not be read.", q.lastError().text());
+    ShowDatabaseError("The patient tree could not be read.", InWords(q.lastError()));
     return false;
 }
 
@@ -649,11 +650,14 @@ bool SelectLensNode(const ExamRecord& exam, int32_t lensId)
 
 bool AddOptician(const std::string& name)
 {
+    ScopedTransaction transaction;
     QSqlQuery q(DBConnection());
     q.prepare("INSERT INTO Optician (name) VALUES (?)");
     q.addBindValue(Q(name));
-    if (!q.exec()) {
-        ShowDatabaseError("The optician could not be added.", q.lastError().text());
+    if (!transaction.Begun() || !q.exec() || !transaction.Commit()) {
+        const QSqlError failure = q.lastError().isValid() ? q.lastError() : transaction.Error();
+        transaction.Rollback();
+        ShowDatabaseError("The optician could not be added.", InWords(failure));
         return false;
     }
     const int32_t id = q.lastInsertId().toInt();

@@ -1,6 +1,6 @@
 #include "database/ScopedTransaction.h"
 
-#include "database/DatabaseFile.h"
+#include "database/WriteGuard.h"
 
 #include <QSqlQuery>
 
@@ -10,7 +10,7 @@ bool open = false;
 
 bool Exec(const char* sql, QSqlError& error)
 {
-    QSqlQuery q(DBConnection());
+    QSqlQuery q(QSqlDatabase::database(DBConnectionName, false));
     if (q.exec(QString::fromLatin1(sql)))
         return true;
     error = q.lastError();
@@ -20,10 +20,18 @@ bool Exec(const char* sql, QSqlError& error)
 
 ScopedTransaction::ScopedTransaction()
 {
-    // A second one while one is open fails here: SQLite does not nest BEGIN.
+    if (open) {
+        m_open = m_joined = true;
+        return;
+    }
+    // IMMEDIATE: a transaction that read first and then asked for the write lock would fail
+    // at once, without waiting, while another program writes.
     m_open = Exec("BEGIN IMMEDIATE", m_error);
-    if (m_open)
-        open = true;
+    if (!m_open)
+        return;
+    open = true;
+    if (!FileStillSound(m_error))
+        Rollback();
 }
 
 ScopedTransaction::~ScopedTransaction()
@@ -35,6 +43,9 @@ bool ScopedTransaction::Commit()
 {
     if (!m_open)
         return false;
+    if (m_joined)
+        return true;
+    // COMMIT as a statement, so that its error keeps the engine's code.
     if (!Exec("COMMIT", m_error)) {
         Rollback();
         return false;
@@ -46,7 +57,7 @@ bool ScopedTransaction::Commit()
 
 void ScopedTransaction::Rollback()
 {
-    if (!m_open)
+    if (!m_open || m_joined)
         return;
     // A failed write may already have ended the transaction inside SQLite; then this
     // finds none to roll back, which is fine.

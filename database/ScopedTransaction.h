@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/UiServices.h"
+
 #include <QSqlError>
 
-// Several writes that land together or not at all: one transaction on the open connection,
-// begun with the write lock taken at once (so a file another program holds is known before
-// anything is written) and rolled back on destruction unless committed. While it is open,
-// DBSave's writes join it instead of opening a transaction of their own.
+// The one guard every write of the program passes: a transaction on the open connection,
+// begun with the write lock taken at once (waiting, with the busy pointer, while another
+// program holds it) and refused when the file fails the damage check (FileStillSound).
+// Rolled back on destruction unless committed. One begun while another is open joins it:
+// its Commit and Rollback leave the outer one's owner to decide.
 class ScopedTransaction
 {
 public:
@@ -14,7 +17,8 @@ public:
     ScopedTransaction(const ScopedTransaction&) = delete;
     ScopedTransaction& operator=(const ScopedTransaction&) = delete;
 
-    // False when the transaction could not begin; Error() tells why.
+    // False when the transaction could not begin (locked past the wait, read-only, damaged);
+    // Error() tells why.
     bool Begun() const { return m_open; }
     // False, with everything rolled back and Error() set, when the commit fails.
     bool Commit();
@@ -25,6 +29,8 @@ public:
     static bool IsOpen();
 
 private:
+    BusyPointer m_busy;
     bool m_open = false;
+    bool m_joined = false;
     QSqlError m_error;
 };

@@ -633,3 +633,29 @@ TEST_F(MaterialStoreTest, NoOpenDatabaseIsAFailureNotACrash)
     EXPECT_EQ(ui.messages[1].text, "No database is open. (DBAddRigidMat)");
 }
 } // namespace
+
+TEST_F(MaterialStoreTest, WritesWaitForAnotherProgramsLockAndSayInPlainWordsWhenItStays)
+{
+    const int32_t a = AddRigid(FullRigid("A"));
+    Exec("PRAGMA busy_timeout = 200"); // the wait, shortened
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(QSqlDatabase::database("DBConnection", false).databaseName());
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("BEGIN IMMEDIATE"));
+        ui.maxBusyDepth = 0;
+        EXPECT_FALSE(DBDeleteRigidMatByID(a));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("in use by another program (it is locked)"), std::string::npos)
+            << ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].text.find("database is locked"), std::string::npos) << ui.messages[0].text;
+        EXPECT_GE(ui.maxBusyDepth, 1);
+        EXPECT_EQ(ui.busyDepth, 0);
+        ASSERT_TRUE(hold.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+    EXPECT_TRUE(DBDeleteRigidMatByID(a));
+    EXPECT_EQ(Count("Rigid_mat"), 0);
+}

@@ -1,10 +1,18 @@
+#include "OtherProgram.h"
 #include "TreeTestEnv.h"
 
 #include "database/PatientStore.h"
 #include "database/PatientTreeKey.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The database met as a practice meets it: a second program on the same file, a lock held
 // elsewhere, a read-only file, a full disk, damaged files.
@@ -17,40 +25,6 @@ Date Day(int y, int m, int d)
     EXPECT_TRUE(Date::Make(y, m, d, 0, 0, 0, out));
     return out;
 }
-
-// A second program on the same file: a connection of its own.
-class OtherProgram
-{
-public:
-    explicit OtherProgram(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
-        db.setDatabaseName(file);
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-        EXPECT_TRUE(db.open());
-    }
-    ~OtherProgram()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-    bool Run(const QString& sql, std::initializer_list<QVariant> values = {})
-    {
-        QSqlQuery q(QSqlDatabase::database(Name, false));
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        const bool ok = q.exec();
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-
-private:
-    static constexpr const char* Name = "other program";
-};
 
 class FaultsTest : public TreeTest
 {
@@ -90,6 +64,30 @@ protected:
                     out += q.value(i).toString().toStdString() + "|";
         }
         return out;
+    }
+
+    // The file opens with the warning that names `why` and that changes cannot be saved; a save
+    // is then refused in words, and the file keeps its bytes.
+    void ExpectOpensWithWarningAndSavesNothing(const QString& copy, const std::string& why)
+    {
+        const QByteArray bytes = ReadBytes(copy);
+        QString path = copy;
+        ASSERT_TRUE(OpenDBAccess2000(path));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find(why), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find("cannot be saved"), std::string::npos) << ui.messages[0].text;
+        PatientRecord shown;
+        shown.id = four.id;
+        ASSERT_TRUE(LoadPatient(shown));
+        ui.messages.clear();
+        shown.Notes = "typed";
+        EXPECT_FALSE(DBSave(shown, false));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("cannot be written (it is read-only)"), std::string::npos)
+            << ui.messages[0].text;
+        EXPECT_EQ(shown.Notes, "typed");
+        CloseDatabase();
+        EXPECT_EQ(ReadBytes(copy), bytes);
     }
 
     QString file;
@@ -208,25 +206,7 @@ TEST_F(FaultsTest, AReadOnlyFileOpensWithTheMessageThatChangesCannotBeSaved)
     ASSERT_TRUE(QFile::copy(file, copy));
     ASSERT_TRUE(QDir().mkpath(ExamFilesPath(copy)));
     ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
-    const QByteArray bytes = ReadBytes(copy);
-    QString path = copy;
-    ASSERT_TRUE(OpenDBAccess2000(path));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("read-only"), std::string::npos) << ui.messages[0].text;
-    EXPECT_NE(ui.messages[0].text.find("cannot be saved"), std::string::npos) << ui.messages[0].text;
-
-    PatientRecord shown;
-    shown.id = four.id;
-    ASSERT_TRUE(LoadPatient(shown));
-    ui.messages.clear();
-    shown.Notes = "typed";
-    EXPECT_FALSE(DBSave(shown, false));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("cannot be written (it is read-only)"), std::string::npos)
-        << ui.messages[0].text;
-    EXPECT_EQ(shown.Notes, "typed");
-    CloseDatabase();
-    EXPECT_EQ(ReadBytes(copy), bytes);
+    ExpectOpensWithWarningAndSavesNothing(copy, "read-only");
 }
 
 TEST_F(FaultsTest, DamagedFilesAreRefusedAtOpenAndNeverWritten)
@@ -309,4 +289,156 @@ TEST_F(FaultsTest, AFullDiskIsToldTheEditsAreKeptAndNoEmptyPatientIsLeft)
         EXPECT_FALSE(DBSave(added, false));
     }
     EXPECT_EQ(Count("Patient"), patientsBefore);
+}
+
+namespace
+{
+// A folder this user cannot write in: immutable when the user is root (whom permissions do
+// not bind), else without write permission. Undone on destruction.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        if (geteuid() != 0) {
+            m_done = ::chmod(m_path.constData(), 0555) == 0;
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~UnwritableFolder()
+    {
+        if (!m_done)
+            return;
+        if (geteuid() != 0) {
+            ::chmod(m_path.constData(), 0755);
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool Done() const { return m_done; }
+
+private:
+    QByteArray m_path;
+    bool m_done = false;
+};
+} // namespace
+
+TEST_F(FaultsTest, ADatabaseInAFolderThatCannotBeWrittenOpensWithTheWarning)
+{
+    CloseDatabase();
+    const QString folder = Root() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + "/clinic.mdb";
+    ASSERT_TRUE(QFile::copy(file, copy));
+    ASSERT_TRUE(QDir().mkpath(ExamFilesPath(copy)));
+    UnwritableFolder unwritable(folder);
+    if (!unwritable.Done())
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+    ASSERT_TRUE(QFileInfo(copy).isWritable()); // the file itself could be written
+    ExpectOpensWithWarningAndSavesNothing(copy, "folder that cannot be written");
+}
+
+TEST_F(FaultsTest, ALockStillHeldAtTheCommitIsToldInPlainWords)
+{
+    PatientRecord shown;
+    shown.id = four.id;
+    ASSERT_TRUE(LoadPatient(shown));
+    const std::string before = Stored(four.id);
+    Sql("PRAGMA busy_timeout = 200"); // the wait, shortened
+    OtherProgram other(file);
+    other.Run("BEGIN");
+    other.One("SELECT Count(*) FROM Patient"); // a reader the commit must wait for
+    shown.Notes = "typed while read";
+    EXPECT_FALSE(DBSave(shown, false));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The patient could not be saved.\n\nThe database is in use by another program (it "
+                                   "is locked). Try again when the other program has finished with it.");
+    other.Run("ROLLBACK");
+    EXPECT_EQ(Stored(four.id), before);
+    // Once the other program has finished, the same save goes through.
+    EXPECT_TRUE(DBSave(shown, false));
+}
+
+TEST_F(FaultsTest, AFileAnotherProgramMovedAwayIsToldSo)
+{
+    PatientRecord shown;
+    shown.id = four.id;
+    ASSERT_TRUE(LoadPatient(shown));
+    // The other program's "Save Database As": the file now lives under another name.
+    ASSERT_TRUE(QFile::rename(file, Root() + "/renamed.mdb"));
+    shown.Notes = "typed";
+    EXPECT_FALSE(DBSave(shown, false));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("moved, renamed or deleted by another program"), std::string::npos)
+        << ui.messages[0].text;
+}
+
+TEST_F(FaultsTest, SavesOfTwoProgramsAtOnceAllWaitForEachOtherAndSucceed)
+{
+    constexpr int Saves = 150;
+    CloseDatabase();
+    QProcess peer;
+    peer.start(CORVIA_DATABASE_PEER, {file, QString::number(five.id), QString::number(Saves)});
+    ASSERT_TRUE(peer.waitForStarted());
+    QString path = file;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    int failed = 0;
+    for (int i = 0; i < Saves; ++i) {
+        PatientRecord p;
+        p.id = four.id;
+        ASSERT_TRUE(LoadPatient(p));
+        p.Notes = "save " + std::to_string(i);
+        failed += DBSave(p, false) ? 0 : 1;
+    }
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    const std::string peerSaid = QString::fromUtf8(peer.readAllStandardOutput()).trimmed().toStdString();
+    EXPECT_EQ(failed, 0) << (ui.messages.empty() ? std::string() : ui.messages[0].text);
+    EXPECT_EQ(peerSaid, "0 failed") << peer.readAllStandardError().toStdString();
+    EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {four.id}).toString().toStdString(),
+              "save " + std::to_string(Saves - 1));
+    EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {five.id}).toString().toStdString(),
+              "peer save " + std::to_string(Saves - 1));
+}
+
+TEST_F(FaultsTest, SaveAsWaitsForAnotherProgramsSaveAndNeverCopiesItHalfDone)
+{
+    Sql("PRAGMA busy_timeout = 200"); // the wait, shortened
+    const QString target = Root() + "/moved.mdb";
+    {
+        OtherProgram other(file);
+        other.Run("BEGIN IMMEDIATE");
+        other.Run("UPDATE Patient SET Notes = 'saved elsewhere' WHERE id = ?", {four.id});
+        EXPECT_FALSE(RenameDatabase(file, target));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(QFileInfo::exists(ExamFilesPath(target)));
+        EXPECT_TRUE(QFileInfo::exists(ExamFilesPath(file)));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("in use by another program (it is locked)"), std::string::npos)
+            << ui.messages[0].text;
+        other.Run("COMMIT");
+    }
+    // Once the other program's save is done, the copy holds it.
+    QString path = file;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    ui.messages.clear();
+    ASSERT_TRUE(RenameDatabase(file, target));
+    path = target;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    EXPECT_EQ(One("SELECT Notes FROM Patient WHERE id = ?", {four.id}).toString(), "saved elsewhere");
+    EXPECT_TRUE(ui.messages.empty());
 }

@@ -12,6 +12,12 @@ namespace
 {
 const std::string Tail =
     "' from your database - are you sure you want to do this?  This operation cannot be undone.";
+
+std::string Changed(const std::string& nothingWas)
+{
+    return "Another program has changed this data since it was shown here. Nothing was " + nothingWas +
+           "; the tree now shows what is stored.";
+}
 }
 
 // Two patients: Adams with a Keratron exam (two lenses) and a typed-keratometry exam,
@@ -150,14 +156,15 @@ TEST_F(MaintenanceTest, DeleteAllWithoutADatabaseSaysNoDatabaseIsOpenOnce)
 TEST_F(MaintenanceTest, DeletePatientFailingPartWayLeavesEverything)
 {
     Sql("CREATE TRIGGER refuse BEFORE DELETE ON Exam BEGIN SELECT RAISE(ABORT, 'injected'); END");
-    EXPECT_FALSE(DeletePatient(adams));
+    EXPECT_FALSE(DeletePatient(adams, {adamsRight, adamsLeft}));
     EXPECT_EQ(Rows("SELECT Count(*) FROM Patient WHERE id = ?", adams), 1);
     EXPECT_EQ(Rows("SELECT Count(*) FROM Exam WHERE PatientID = ?", adams), 2);
     EXPECT_EQ(Count("Lens"), 3);
     EXPECT_TRUE(Has(PatientNodeKey(adams)));
     EXPECT_TRUE(InFolder("KER1.ALB"));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("injected"), std::string::npos);
+    // In the program's own words, never the engine's text.
+    EXPECT_EQ(ui.messages[0].text, "The patient could not be deleted.\n\nThe database refused the operation.");
     EXPECT_TRUE(mainWindow.calls.empty());
 
     EXPECT_FALSE(DeleteExam(adams, adamsRight));
@@ -371,7 +378,7 @@ TEST_F(MaintenanceTest, SwapEyeOfAnExamMovedToAnotherPatientSinceTheTreeWasDrawn
     const int exams = One("SELECT Count(*) FROM Exam").toInt();
     Answer({MsgAnswer::OK});
     SwapExamEye();
-    EXPECT_EQ(ui.messages.back().text, "The selected item could not be located in the database.");
+    EXPECT_EQ(ui.messages.back().text, Changed("swapped"));
     EXPECT_EQ(One("SELECT Count(*) FROM Exam").toInt(), exams);
     EXPECT_EQ(One("SELECT eye FROM Exam WHERE id = ?", {adamsRight}).toString(), "R");
     EXPECT_EQ(One("SELECT PatientID FROM Exam WHERE id = ?", {adamsRight}).toInt(), brown);
