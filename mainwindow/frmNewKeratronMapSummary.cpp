@@ -18,7 +18,8 @@ KeratronSummaryTexts SummaryTexts(const KeratronMapSummary& s)
     KeratronSummaryTexts t;
     t.PatientName = TrimBlanks(p.FirstName) + " " + TrimBlanks(p.LastName);
     t.ExamID = s.TestNumber + "." + s.ExamLetter;
-    t.ExamDate = DateText(p.OriginalDate);
+    // A new patient has no date of its own yet: nothing rather than the stand-in 1/1/1900.
+    t.ExamDate = p.OriginalDate.IsNotGiven() ? std::string() : DateText(p.OriginalDate);
     t.RtOrLt = s.EyeLetter;
     t.SphPwr = GeneralNumber(left ? p.lt_sph_pwr : p.rt_sph_pwr);
     t.CylPwr = GeneralNumber(left ? p.lt_cyl_pwr : p.rt_cyl_pwr);

@@ -14,7 +14,7 @@ struct KeratronSummaryTexts
 {
     std::string PatientName; // trimmed first name, a blank, trimmed last name
     std::string ExamID;      // test number "." exam letter
-    std::string ExamDate;    // the patient's OriginalDate as a date text
+    std::string ExamDate;    // the patient's OriginalDate as a date text; empty when not given
     std::string RtOrLt;      // the eye letter
     std::string SphPwr, CylPwr, Axis; // the prescription of that eye
     std::string SeenBefore;  // "YES" or "NO"
