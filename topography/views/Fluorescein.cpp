@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -118,15 +119,21 @@ void DrawPrincipalMeridians(Picture& picture, double steep, double flat, double 
     const double keptSize = picture.FontSize;
     picture.FontSize = LabelFontSize;
     picture.Bold = true;
-    // Two lines in the bottom left corner, clear of the read-out box on the right.
-    const double line = QFontMetricsF(picture.Font(), &picture.Image()).height();
-    const double top = picture.Height() - 2 * line - 4;
-    picture.CurrentPos = QPointF(5, top);
-    picture.Print(painter, "Steeper " + Format(steep, "#0.00") + " mm", red);
     painter.setPen(QPen(blue, 1, Qt::SolidLine));
     painter.drawLine(QLineF(cx + g * c, cy - g * s, cx - g * c, cy + g * s));
+    // Two lines in the bottom left corner, clear of the read-out box on the right, on black
+    // so that they read on every view's background.
+    const QString steeper = QString::fromStdString("Steeper " + Format(steep, "#0.00") + " mm");
+    const QString flatter = QString::fromStdString("Flatter " + Format(flat, "#0.00") + " mm");
+    const QFontMetricsF metrics(picture.Font(), &picture.Image());
+    const double line = metrics.height();
+    const double top = picture.Height() - 2 * line - 4;
+    const double width = std::max(metrics.horizontalAdvance(steeper), metrics.horizontalAdvance(flatter));
+    painter.fillRect(QRectF(2, top - 2, width + 6, 2 * line + 4), Qt::black);
+    picture.CurrentPos = QPointF(5, top);
+    picture.Print(painter, steeper, red);
     picture.CurrentPos = QPointF(5, top + line);
-    picture.Print(painter, "Flatter " + Format(flat, "#0.00") + " mm", blue);
+    picture.Print(painter, flatter, blue);
     picture.Bold = false;
     picture.FontSize = keptSize;
 }
