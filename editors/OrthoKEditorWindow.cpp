@@ -11,6 +11,9 @@
 namespace {
 constexpr int FirstRowTop = 1800;
 constexpr int RowHeight = 360;
+// Left of the curve columns (radius, steep radius, diameter), leaving the row captions
+// beside them room for their whole text.
+constexpr int GridLeft = 3600;
 
 QPushButton* FlatButton(const QString& text, QWidget* parent)
 {
@@ -46,11 +49,11 @@ void OrthoKEditorWindow::BuildRows()
     spxN->SetSpinButtonVisible(false);
     chkToricPeriphery = new QCheckBox(QStringLiteral("Toric periphery"), this);
     Place(chkToricPeriphery, 1860, 1080, 2400, 300);
-    AddLabel(QStringLiteral("r"), 3150, 1440, 300);
-    AddLabel(QStringLiteral("flat"), 3400, 1440, 600);
-    Label1 = AddLabel(QStringLiteral("r"), 4260, 1440, 300);
-    lblSteep = AddLabel(QStringLiteral("steep"), 4510, 1440, 600);
-    Label30 = AddLabel(QStringLiteral("\u2300"), 5610, 1440, 300);
+    AddLabel(QStringLiteral("r"), GridLeft, 1440, 300);
+    AddLabel(QStringLiteral("flat"), GridLeft + 250, 1440, 600);
+    Label1 = AddLabel(QStringLiteral("r"), GridLeft + 1110, 1440, 300);
+    lblSteep = AddLabel(QStringLiteral("steep"), GridLeft + 1360, 1440, 600);
+    Label30 = AddLabel(QStringLiteral("\u2300"), GridLeft + 2460, 1440, 300);
     const QStringList captions = e.VeloraOK()
                                      ? QStringList{QStringLiteral("Base curve:"), QStringLiteral("Reverse curve:"),
                                                    QStringLiteral("Intermediate:"), QStringLiteral("Secondary:"),
@@ -61,14 +64,14 @@ void OrthoKEditorWindow::BuildRows()
         AddLabel(QStringLiteral("Curves"), 1860, 1440, 1200);
     for (int k = 0; k < OrthoKEditor::Rows; ++k) {
         const int top = FirstRowTop + k * RowHeight;
-        QLabel* caption = AddLabel(captions[k], 1860, top, 1300);
+        QLabel* caption = AddLabel(captions[k], 1860, top, GridLeft - 1860);
         if (k == 3 && e.VeloraOK())
             Label8 = caption;
-        spxR[k] = AddBox(e.spxR[k], 3150, top, false, 950);
-        lblX[k] = AddLabel(QStringLiteral("\u00d7"), 4130, top, 120);
-        spxRS[k] = AddBox(e.spxRS[k], 4260, top, false, 950);
-        lblColon[k] = AddLabel(QStringLiteral(":"), 5175, top, 120);
-        spxD[k] = AddBox(e.spxD[k], 5310, top, false, 950);
+        spxR[k] = AddBox(e.spxR[k], GridLeft, top, false, 950);
+        lblX[k] = AddLabel(QStringLiteral("\u00d7"), GridLeft + 980, top, 120);
+        spxRS[k] = AddBox(e.spxRS[k], GridLeft + 1110, top, false, 950);
+        lblColon[k] = AddLabel(QStringLiteral(":"), GridLeft + 2025, top, 120);
+        spxD[k] = AddBox(e.spxD[k], GridLeft + 2160, top, false, 950);
         for (Spinex1* box : {spxR[k], spxRS[k], spxD[k]})
             box->SetLocked(false);
     }
@@ -79,20 +82,20 @@ void OrthoKEditorWindow::BuildRows()
 void OrthoKEditorWindow::BuildReadOuts()
 {
     const int top = FirstRowTop + OrthoKEditor::Rows * RowHeight + 240;
-    AddLabel(QStringLiteral("ATLT:"), 1860, top, 1200);
-    lblATLT = AddLabel(QString(), 3150, top, 950);
+    AddLabel(QStringLiteral("ATLT:"), 1860, top, GridLeft - 1860);
+    lblATLT = AddLabel(QString(), GridLeft, top, 950);
     lblATLT->setFrameStyle(QFrame::Box);
     lblATLT->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AddLabel(QStringLiteral("microns"), 4180, top, 800);
+    AddLabel(QStringLiteral("microns"), GridLeft + 1030, top, 800);
     lblWhatIsATLT = FlatButton(QStringLiteral("?"), this);
     lblWhatIsATLT->setToolTip(QStringLiteral("What is 'ATLT'?"));
-    Place(lblWhatIsATLT, 5000, top, 300, 300);
-    AddLabel(QStringLiteral("'Compression' :"), 1860, top + 420, 1300);
-    spxCompressionFactor = AddBox(m_editor.spxCompressionFactor, 3150, top + 420, true, 950);
-    AddLabel(QStringLiteral("D"), 4180, top + 420, 200);
+    Place(lblWhatIsATLT, GridLeft + 1850, top, 300, 300);
+    AddLabel(QStringLiteral("'Compression' :"), 1860, top + 420, GridLeft - 1860);
+    spxCompressionFactor = AddBox(m_editor.spxCompressionFactor, GridLeft, top + 420, true, 950);
+    AddLabel(QStringLiteral("D"), GridLeft + 1030, top + 420, 200);
     Label7 = FlatButton(QStringLiteral("?"), this);
     Label7->setToolTip(QStringLiteral("What is 'Compression'?"));
-    Place(Label7, 5000, top + 420, 300, 300);
+    Place(Label7, GridLeft + 1850, top + 420, 300, 300);
 }
 
 void OrthoKEditorWindow::BuildHelp()
@@ -186,7 +189,7 @@ void OrthoKEditorWindow::ShowForm()
     chkToricPeriphery->setChecked(steep);
     Label1->setVisible(steep);
     lblSteep->setVisible(steep);
-    Place(Label30, steep ? 5610 : 4560, 1440, 300, 255);
+    Place(Label30, GridLeft + (steep ? 2460 : 1410), 1440, 300, 255);
     ShowColumn(spxR, e.spxR);
     ShowColumn(spxRS, e.spxRS);
     ShowColumn(spxD, e.spxD);
@@ -194,8 +197,8 @@ void OrthoKEditorWindow::ShowForm()
         const int top = FirstRowTop + k * RowHeight;
         lblX[k]->setVisible(e.spxRS[k].visible);
         lblColon[k]->setVisible(e.spxD[k].visible);
-        Place(lblColon[k], steep ? 5175 : 4110, top, 120, 255);
-        Place(spxD[k], steep ? 5310 : 4260, top, 950, 300);
+        Place(lblColon[k], GridLeft + (steep ? 2025 : 960), top, 120, 255);
+        Place(spxD[k], GridLeft + (steep ? 2160 : 1110), top, 950, 300);
     }
     ShowBox(spxCompressionFactor, e.spxCompressionFactor);
     lblATLT->setText(QString::fromStdString(e.ATLTText));

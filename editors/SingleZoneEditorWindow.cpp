@@ -43,10 +43,13 @@ void SingleZoneEditorWindow::BuildLensBoxes()
     spxBOZR = AddBox(m_shell.spxBOZR, 3990, 5670, false);
     spxTD = AddBox(m_shell.spxTD, 3990, 6000, false);
     spxBVP = AddBox(m_shell.spxBVP, 3990, 6345, true);
-    Label1 = AddLabel(QStringLiteral("\u00d7"), 5150, 5670, 100);
-    spxSteepBOZR = AddBox(m_shell.spxSteepBOZR, 5250, 5670, false);
-    Label2 = AddLabel(QStringLiteral("\u00d7"), 5150, 6345, 100);
-    spxSteepBVP = AddBox(m_shell.spxSteepBVP, 5250, 6345, true);
+    // The "×" fills the gap between the boxes, wide enough for the whole sign.
+    Label1 = AddLabel(QStringLiteral("\u00d7"), 5140, 5670, 210);
+    Label1->setAlignment(Qt::AlignCenter);
+    spxSteepBOZR = AddBox(m_shell.spxSteepBOZR, 5350, 5670, false);
+    Label2 = AddLabel(QStringLiteral("\u00d7"), 5140, 6345, 210);
+    Label2->setAlignment(Qt::AlignCenter);
+    spxSteepBVP = AddBox(m_shell.spxSteepBVP, 5350, 6345, true);
 }
 
 void SingleZoneEditorWindow::WireEvents()

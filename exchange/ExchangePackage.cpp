@@ -183,9 +183,9 @@ std::string DefaultPackageName(const std::string& accountNumber, const std::stri
     return PlainFileName(account + "_" + TrimBlanks(lastName) + ".ZIP");
 }
 
-std::string ExchangeDocument(const PatientRecord& patient)
+std::string ExchangeDocument(const PatientRecord& patient, const std::optional<std::set<int32_t>>& lensIds)
 {
-    const std::set<int32_t> listed = BuildLensIdList(patient);
+    const std::set<int32_t> listed = lensIds ? *lensIds : BuildLensIdList(patient);
     std::string text = PatientXmlOpenTag(patient);
     for (const ExamRow& exam : ExamRows(patient.id)) {
         text += ExamXmlOpenTag(exam.id);
@@ -197,13 +197,14 @@ std::string ExchangeDocument(const PatientRecord& patient)
     return ExchangeDocumentBytes(text + PatientXmlCloseTag());
 }
 
-bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient)
+bool MakeExportZip(const std::string& packagePath, const PatientRecord& patient,
+                   const std::optional<std::set<int32_t>>& lensIds)
 {
     const QString folder = ProgramFilePath(QStringLiteral("XMLExport"));
     QDir().mkpath(folder);
     // The plain document stays in memory; an older run may have left one on disk.
     QFile::remove(folder + QStringLiteral("/emailexport.xml"));
-    const std::string document = ExchangeDocument(patient);
+    const std::string document = ExchangeDocument(patient, lensIds);
     const std::vector<uint8_t> scrambled = ScrambleWithRandomHeader({document.begin(), document.end()});
     const QByteArray bin(reinterpret_cast<const char*>(scrambled.data()), static_cast<qsizetype>(scrambled.size()));
     QString error;

@@ -8,8 +8,10 @@
 #include "database/PatientStore.h"
 #include "exchange/ExchangePackage.h"
 #include "exchange/frmEmail.h"
+#include "orders/LensListRows.h"
 #include "orders/OrderRecords.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 frmEmailSelectData::frmEmailSelectData(QWidget* parent) : QDialog(parent)
@@ -63,6 +66,27 @@ frmEmailSelectData::frmEmailSelectData(QWidget* parent) : QDialog(parent)
     top->addWidget(Picture1);
     Picture1->setVisible(false);
 
+    auto* lists = new QHBoxLayout;
+    for (int e = 0; e < 2; ++e) {
+        fmEye[e] = new QGroupBox(e == 0 ? QStringLiteral("Right") : QStringLiteral("Left"), this);
+        auto* row = new QHBoxLayout(fmEye[e]);
+        listPanel[e] = new QScrollArea(fmEye[e]);
+        listPanel[e]->setFixedSize(LensListWidth / LensListTwips, LensListHeight / LensListTwips);
+        listPanel[e]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        listPanel[e]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        listPanel[e]->setFrameShape(QFrame::NoFrame);
+        row->addWidget(listPanel[e]);
+        Command1[e] = new QPushButton(QStringLiteral("Clear"), fmEye[e]);
+        row->addWidget(Command1[e], 0, Qt::AlignTop);
+        connect(Command1[e], &QPushButton::clicked, this, [this, e] {
+            for (QCheckBox* box : e == 0 ? chkRight : chkLeft)
+                box->setChecked(false);
+        });
+        lists->addWidget(fmEye[e]);
+        fmEye[e]->setVisible(false);
+    }
+    top->addLayout(lists);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdAttachment = new QPushButton(QStringLiteral("Make Attachment ..."), this);
@@ -76,6 +100,39 @@ frmEmailSelectData::frmEmailSelectData(QWidget* parent) : QDialog(parent)
     connect(cmdAttachment, &QPushButton::clicked, this, &frmEmailSelectData::OnMakeAttachment);
     connect(cmdEmail, &QPushButton::clicked, this, &frmEmailSelectData::OnEmail);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    SetupPrintForm();
+}
+
+void frmEmailSelectData::SetupPrintForm()
+{
+    PrintSelectRules rows;
+    rows.Build(CurrentPatient);
+    for (int e = 0; e < 2; ++e) {
+        const bool right = e == 0;
+        const PrintSelectRules::Eye& eye = rows.EyeOf(right);
+        LensListRows list = BuildLensListRows(eye, right, [](QWidget* content) { return new QCheckBox(content); });
+        std::vector<QCheckBox*>& boxes = right ? chkRight : chkLeft;
+        boxes.clear();
+        m_lensIds[e].clear();
+        for (std::size_t k = 0; k < list.buttons.size(); ++k) {
+            boxes.push_back(static_cast<QCheckBox*>(list.buttons[k]));
+            m_lensIds[e].push_back(eye.lenses[k].id);
+        }
+        listPanel[e]->setWidget(list.content);
+    }
+}
+
+std::set<int32_t> frmEmailSelectData::BuildLensIdList()
+{
+    std::set<int32_t> ids;
+    for (int e : {1, 0}) {
+        const std::vector<QCheckBox*>& boxes = e == 0 ? chkRight : chkLeft;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            boxes[k]->setChecked(true);
+            ids.insert(m_lensIds[e][k]);
+        }
+    }
+    return ids;
 }
 
 void frmEmailSelectData::OnMakeAttachment()
@@ -90,7 +147,7 @@ void frmEmailSelectData::OnMakeAttachment()
     bool made = false;
     {
         BusyPointer busy;
-        made = MakeExportZip(path, CurrentPatient);
+        made = MakeExportZip(path, CurrentPatient, BuildLensIdList());
     }
     ShowMessage(made ? "ZIP file successfully created" : "Error: Couldnt create export file");
     DBSave(CurrentPatient, true);
@@ -121,7 +178,7 @@ void frmEmailSelectData::OnEmail()
     bool made = false;
     {
         BusyPointer busy;
-        made = MakeExportZip(path, CurrentPatient);
+        made = MakeExportZip(path, CurrentPatient, BuildLensIdList());
     }
     AttachmentPath = made ? path : std::string();
     if (made)

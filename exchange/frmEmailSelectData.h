@@ -2,11 +2,18 @@
 
 #include <QDialog>
 
+#include <array>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 // "Clinical Support": makes the exchange package of the current patient where the user
@@ -23,6 +30,12 @@ public:
     void OnMakeAttachment();
     void OnEmail();
 
+    // The two hidden lens lists from CurrentPatient, one check box per lens.
+    void SetupPrintForm();
+    // Ticks every box, then the lenses of the ticked boxes, left list first: the lenses the
+    // package carries, so every listed lens goes.
+    std::set<int32_t> BuildLensIdList();
+
     // The patient's notes followed by the clinical boxes' labelled lines, each after CR LF,
     // and a final CR LF; keeps the notes as they were for OnEmail to put back.
     std::string BuildClinicalNotes();
@@ -30,6 +43,12 @@ public:
     QPushButton* cmdAttachment = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdEmail = nullptr;    // hidden: no command shows it
+    // The lens lists in the frames "Right" and "Left" with their "Clear" buttons, hidden.
+    std::array<QGroupBox*, 2> fmEye{};  // 0 right, 1 left
+    std::array<QScrollArea*, 2> listPanel{};
+    std::array<QPushButton*, 2> Command1{};
+    std::vector<QCheckBox*> chkRight;
+    std::vector<QCheckBox*> chkLeft;
     QWidget* Picture1 = nullptr;        // the clinical-notes panel, hidden
     QLabel* lblPx = nullptr;
     QLineEdit* txtRtLensRef = nullptr;
@@ -43,4 +62,5 @@ public:
 
 private:
     std::string m_savedNotes;
+    std::array<std::vector<int32_t>, 2> m_lensIds;  // per list, the lens id of each box
 };

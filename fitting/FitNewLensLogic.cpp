@@ -89,6 +89,12 @@ bool IsToricCornea(double flatR0, double steepR0, double threshold)
     return std::fabs(flatR0 - steepR0) >= threshold - 1e-9;
 }
 
+bool IsFrontToricCandidate(double flatR0, double steepR0, double cylinder)
+{
+    // Within 1e-9 mm, so radii typed 0.35 mm apart are not "less than 0.35" by rounding.
+    return std::fabs(flatR0 - steepR0) < 0.35 - 1e-9 && std::fabs(cylinder) >= 1.999;
+}
+
 void FitNewLensLogic::Load()
 {
     // an import may have changed the patient since OcularRx was last worked out

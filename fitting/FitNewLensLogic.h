@@ -29,6 +29,11 @@ LensHeadline MakeLensHeadline(const LensRecord& lens);
 // The toric variant rule: |flat r0 - steep r0| at least the threshold, within 1e-9 mm.
 bool IsToricCornea(double flatR0, double steepR0, double threshold);
 
+// A cornea whose flat and steep apical radii (mm) differ by less than 0.35 mm (within
+// 1e-9 mm), under a
+// prescription cylinder of 1.999 D or more (either sign): a front toric lens may be needed.
+bool IsFrontToricCandidate(double flatR0, double steepR0, double cylinder);
+
 class FitNewLensLogic
 {
 public:

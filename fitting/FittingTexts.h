@@ -2,8 +2,11 @@
 
 #include "common/ExamRecord.h"
 #include "common/FinalSimK.h"
+#include "common/InstrumentSimK.h"
 #include "common/PatientRecord.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // The patient, exam and simulated K texts the fitting windows show.
@@ -26,6 +29,13 @@ struct SimKTexts
     std::string Tilt;
 };
 SimKTexts MakeSimKTexts(const ExamRecord& exam, const FinalSimKRecord& simK);
+
+// The simulated K rows as the cornea model mode (CornealModelMode) sees them, Style holding
+// the mode's caption and Tilt left empty: 1 "r0 = Source, e = Median" (the instrument's
+// radii and axis, e 0.45 and p 0.7975), 2 "r0, e = Source" (the instrument's radii, axis
+// and e, p = 1 - e^2), 3 "r0, e = Calculated" (the exam's radii, axis and p, e = sqrt(1 - p),
+// "UNDEFINED" for p of 1 or more). No texts for any other mode.
+std::optional<SimKTexts> ModeSimKTexts(int32_t mode, const ExamRecord& exam, const InstrumentSimKRecord& instrument);
 
 // Spectacle and ocular powers as the windows show them: " +#0.00 ; -#0.00 ; #0 ".
 std::string PowerText(double dioptres);

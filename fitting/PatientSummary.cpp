@@ -87,6 +87,12 @@ void PatientSummary::Show(const PrescriptionTexts& t, double readingAdd, const S
 
 void PatientSummary::ShowFinalSimKSummary(const SimKTexts& k)
 {
+    ShowModeSimKSummary(k);
+    lblMapTilt->setText(Q(k.Tilt));
+}
+
+void PatientSummary::ShowModeSimKSummary(const SimKTexts& k)
+{
     lblSimKStyle->setText(Q(k.Style));
     lblSimKFlat->setText(Q(k.Flat));
     lblSimKSteep->setText(Q(k.Steep));
@@ -94,5 +100,4 @@ void PatientSummary::ShowFinalSimKSummary(const SimKTexts& k)
     lblSimKSteepE->setText(Q(k.SteepE));
     lblSimKFlatP->setText(Q(k.FlatP));
     lblSimKSteepP->setText(Q(k.SteepP));
-    lblMapTilt->setText(Q(k.Tilt));
 }

@@ -16,6 +16,8 @@ public:
     explicit PatientSummary(QWidget* parent = nullptr);
 
     void Show(const PrescriptionTexts& texts, double readingAdd, const SimKTexts& simK);
+    // The simulated K rows and their caption (Style) from ModeSimKTexts; the tilt stays.
+    void ShowModeSimKSummary(const SimKTexts& simK);
 
 private:
     void ShowFinalSimKSummary(const SimKTexts& simK);

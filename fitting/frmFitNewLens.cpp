@@ -2,6 +2,7 @@
 
 #include "common/CheckedMath.h"
 #include "common/NumberFormat.h"
+#include "common/Preferences.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "fitting/FittingWidgets.h"
@@ -219,6 +220,17 @@ void frmFitNewLens::Form_Load()
     HideTools();
     RefreshPictures();
     SyncCommands();
+}
+
+void frmFitNewLens::ShowModeSimKSummary()
+{
+    if (const std::optional<SimKTexts> t = ModeSimKTexts(CornealModelMode, CurrentExam, InstrumentSimK))
+        m_summary->ShowModeSimKSummary(*t);
+}
+
+void frmFitNewLens::ShowCornealModelSummary()
+{
+    ShowModeSimKSummary();
 }
 
 void frmFitNewLens::ShowLensHeadline(const LensRecord& lens)

@@ -32,6 +32,14 @@ public:
 
     void reject() override;
 
+    // The simulated K rows as CornealModelMode models the cornea (ModeSimKTexts); nothing
+    // changes for another mode.
+    void ShowModeSimKSummary();
+    // What the lens fields of an older form of this window led to: those two fields (base
+    // curve and diameter) are not part of the window, so the mode's summary is what remains.
+    // No command calls either procedure.
+    void ShowCornealModelSummary();
+
     // The mouse on the map and on the fluorescein picture, in pixels of the picture.
     void picTopography_MouseDown(float x, float y);
     void picTopography_MouseMove(float x, float y);

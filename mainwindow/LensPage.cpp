@@ -5,6 +5,7 @@
 #include "mainwindow/LensSummary.h"
 #include "topography/views/PictureBox.h"
 #include "mainwindow/SimKLabels.h"
+#include "mainwindow/WindowLauncher.h"
 #include "topography/views/ColourMaps.h"
 #include "topography/views/Fluorescein.h"
 #include "topography/views/MapViews.h"
@@ -115,6 +116,7 @@ LensPage::LensPage(QWidget* parent) : QWidget(parent)
                             static_cast<QWidget*>(txtLensComments), static_cast<QWidget*>(chkContinuous)})
         hidden->setVisible(false);
 
+    connect(cmdPrintLens, &QPushButton::clicked, this, [] { Windows().PrintOrder(); });
     connect(Command1, &QPushButton::clicked, this, [this] { picExplainCopy->setVisible(true); });
     connect(Command2, &QPushButton::clicked, this, [this] { picExplainCopy->setVisible(false); });
     connect(picFlu, &PictureBox::MouseDown, this, &LensPage::picFlu_MouseDown);

@@ -21,6 +21,7 @@
 #include "exchange/frmEmailSelectData.h"
 #include "exchange/Opticians.h"
 #include "exchange/frmOpticianName.h"
+#include "orders/OrderPrinter.h"
 #include "orders/frmPrintSelect.h"
 
 #include <QApplication>
@@ -144,6 +145,12 @@ void ProgramWindows::PrintSelect()
 {
     frmPrintSelect window(QApplication::activeWindow());
     window.exec();
+}
+
+void ProgramWindows::PrintOrder()
+{
+    if (const std::optional<QPrinterInfo> printer = OrderPrinter())
+        PrintOrderOn(*printer);
 }
 
 void ProgramWindows::EmailSelectData()

@@ -39,6 +39,7 @@ public:
     void FitNewLens() override;
 
     void PrintSelect() override;
+    void PrintOrder() override;
 
     void EmailSelectData() override;
 

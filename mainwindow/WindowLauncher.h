@@ -34,6 +34,9 @@ public:
     virtual void FitNewLens() {}
     // "Print Order for Lenses / Solutions ...": frmPrintSelect, modal.
     virtual void PrintSelect() {}
+    // The hidden "&Print This Lens" button: the order page of the last order of the run on
+    // the default printer (PrintOrder).
+    virtual void PrintOrder() {}
     // "Make Attachment ...": frmEmailSelectData, modal.
     virtual void EmailSelectData() {}
     // The hidden "Rad Cornea Sag" button: frmInvestigate.

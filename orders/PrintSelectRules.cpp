@@ -10,11 +10,10 @@
 #include "orders/DesignBlocks.h"
 #include "orders/OrderLog.h"
 #include "orders/OrderPage.h"
+#include "orders/OrderPrinter.h"
 #include "orders/OrderRecords.h"
 #include "orders/PdfOutput.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QString>
 
 namespace {
@@ -217,7 +216,7 @@ void PrintSelectRules::CollectAndHandOver(KeratometryStyle style)
                 exam.Spare1 += " along " + Format(FinalSimK.FlatAxis, "##0 ");
             exam.Spare2 = Format(FinalSimK.SteepR0, "##0.00");
         }
-        lens.engrave = "N/A";
+        lens.engrave = eye.engraving ? TrimmedText(*eye.engraving) : "N/A";
         (right ? s.RightExam : s.LeftExam) = exam;
         (right ? s.RightLens : s.LeftLens) = lens;
     }
@@ -229,23 +228,14 @@ PrintSelectRules::Outcome PrintSelectRules::Print()
 {
     if (!SolutionsCheck() || !ChosenLensesPrintable())
         return Outcome::Stopped;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        ShowMessage("No printer is installed, so the order cannot be printed. Nothing was logged.\n"
-                    "Connect a printer, or use Print To PDF.",
-                    "Print order", MsgIcon::Exclamation);
+    const std::optional<QPrinterInfo> printer = OrderPrinter();
+    if (!printer)
         return Outcome::Failed;
-    }
     BusyPointer busy;
     KeepWorkingState keep;
     CollectAndHandOver(KeratometryStyle::Print);
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!PrintOrder(printer)) {
-        ShowMessage("The order could not be printed on " + info.printerName().toStdString() +
-                        ". Nothing was logged.",
-                    "Print order", MsgIcon::Exclamation);
+    if (!PrintOrderOn(*printer))
         return Outcome::Failed;
-    }
     OrderRecord.Emailed = false;
     return AppendOrderSummary() ? Outcome::Done : Outcome::Failed;
 }

@@ -5,6 +5,7 @@
 #include "common/PatientRecord.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
         std::vector<LensRecord> lenses; // offered lenses, 1-based through Offered()
         std::vector<int> examOf;        // per offered lens: 1-based position of its exam
         int chosen = 0;                 // offered lens chosen, 0 = none
+        // The eye's engraving box text while the box is shown; none while it is hidden,
+        // and the ordered lens then carries "N/A".
+        std::optional<std::string> engraving;
     };
 
     static constexpr const char* NoProduct = "Select ...";

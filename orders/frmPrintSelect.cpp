@@ -4,6 +4,7 @@
 #include "common/Preferences.h"
 #include "common/WorkingState.h"
 #include "exchange/frmEmail.h"
+#include "orders/LensListRows.h"
 #include "orders/frmOrderLensesHelp.h"
 #include "spinex1/Spinex1.h"
 
@@ -21,34 +22,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Row geometry of the lists, in twips (15 to the pixel), as the rows are laid out.
-constexpr int Twips = 15;
-constexpr int ListWidth = 8055;
-constexpr int ListHeight = 2415;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QLabel* RowLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(left / Twips, top / Twips, width / Twips, 195 / Twips + 2);
-    return l;
-}
-
-} // namespace
 
 frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Order Lenses"));
     setObjectName(QStringLiteral("frmPrintSelect"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(13725 / Twips, 10230 / Twips);
+    setFixedSize(13725 / LensListTwips, 10230 / LensListTwips);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -57,7 +37,7 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     const std::string name = TrimBlanks(TrimBlanks(CurrentPatient.FirstName) + " " +
                                          TrimBlanks(CurrentPatient.LastName));
-    lblPx = new QLabel(QStringLiteral("Patient: ") + Q(name).toUpper(), this);
+    lblPx = new QLabel(QStringLiteral("Patient: ") + QString::fromStdString(name).toUpper(), this);
     lblPx->setObjectName(QStringLiteral("lblPx"));
     QFont bold = lblPx->font();
     bold.setBold(true);
@@ -77,13 +57,31 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
         auto* frame = new QGroupBox(e == 0 ? QStringLiteral("Right") : QStringLiteral("Left"), this);
         auto* row = new QHBoxLayout(frame);
         listPanel[e] = new QScrollArea(frame);
-        listPanel[e]->setFixedSize(ListWidth / Twips, ListHeight / Twips);
+        listPanel[e]->setFixedSize(LensListWidth / LensListTwips, LensListHeight / LensListTwips);
         listPanel[e]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         listPanel[e]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         listPanel[e]->setFrameShape(QFrame::NoFrame);
         row->addWidget(listPanel[e]);
+        auto* side = new QVBoxLayout;
         Command1[e] = new QPushButton(QStringLiteral("Clear"), frame);
-        row->addWidget(Command1[e], 0, Qt::AlignTop);
+        side->addWidget(Command1[e], 0, Qt::AlignLeft);
+        // The engraving choice, hidden as the program is configured.
+        lblEngrave[e] = new QLabel(e == 0 ? QStringLiteral("Engrave Rt") : QStringLiteral("Engrave Lt"), frame);
+        lblEngrave[e]->setObjectName(e == 0 ? QStringLiteral("Label1") : QStringLiteral("Label2"));
+        cmbEngrave[e] = new QComboBox(frame);
+        cmbEngrave[e]->setObjectName(e == 0 ? QStringLiteral("cmbRtEngrave") : QStringLiteral("cmbLtEngrave"));
+        cmbEngrave[e]->setEditable(true);
+        cmbEngrave[e]->setToolTip(
+            QStringLiteral("Select the engraving required, if any. You can type non-standard engravings."));
+        cmbEngrave[e]->addItems({QStringLiteral("None"), e == 0 ? QStringLiteral("R") : QStringLiteral("L")});
+        cmbEngrave[e]->setCurrentIndex(0);
+        cmbEngrave[e]->setEnabled(false);
+        lblEngrave[e]->setVisible(false);
+        cmbEngrave[e]->setVisible(false);
+        side->addWidget(lblEngrave[e]);
+        side->addWidget(cmbEngrave[e]);
+        side->addStretch();
+        row->addLayout(side);
         row->addStretch();
         top->addWidget(frame);
         connect(Command1[e], &QPushButton::clicked, this, [this, e] {
@@ -94,6 +92,8 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
             for (QRadioButton* b : right ? btnRight : btnLeft)
                 b->setChecked(false);
             group->setExclusive(true);
+            cmbEngrave[e]->setCurrentIndex(0);
+            cmbEngrave[e]->setEnabled(false);
             UpdateEnabling();
         });
     }
@@ -112,7 +112,7 @@ frmPrintSelect::frmPrintSelect(QWidget* parent) : QDialog(parent)
         cmbSolutions[k]->setObjectName(QString::fromLatin1(productNames[k]));
         cmbSolutions[k]->addItem(QString::fromLatin1(PrintSelectRules::NoProduct));
         for (const std::string& s : SolutionNames)
-            cmbSolutions[k]->addItem(Q(s));
+            cmbSolutions[k]->addItem(QString::fromStdString(s));
         cmbSolutions[k]->setCurrentIndex(0);
         cmbSolutions[k]->setMinimumWidth(300);
         grid->addWidget(cmbSolutions[k], k + 2, 1);
@@ -178,40 +178,40 @@ void frmPrintSelect::SetupPrintForm()
 void frmPrintSelect::FillEye(bool right)
 {
     const PrintSelectRules::Eye& eye = m_rules.EyeOf(right);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    content->setPalette(pal);
-    QFont small = content->font();
-    small.setPointSizeF(7);
-    content->setFont(small);
-    auto* group = new QButtonGroup(content);
-    m_groups[right ? 0 : 1] = group;
+    const int e = right ? 0 : 1;
+    LensListRows list = BuildLensListRows(eye, right, [](QWidget* content) { return new QRadioButton(content); });
+    auto* group = new QButtonGroup(list.content);
+    m_groups[e] = group;
     std::vector<QRadioButton*>& buttons = right ? btnRight : btnLeft;
-    std::vector<RowLabels>& labels = right ? rowsRight : rowsLeft;
-    int rowTop = -300;
-    for (const PrintSelectRules::Row& row : eye.rows) {
-        rowTop += row.isLens ? 250 : 400;
-        const int left = row.isLens ? 1000 : 500;
-        labels.push_back({RowLabel(content, right ? "lblTypeR" : "lblTypeL", Q(row.type), left, rowTop, 1455),
-                          RowLabel(content, right ? "lblDetailsR" : "lblDetailsL", Q(row.details), left + 1500,
-                                   rowTop, 2500),
-                          RowLabel(content, right ? "lblDateR" : "lblDateL", Q(row.date), 5000, rowTop, 1455)});
-        if (!row.isLens)
-            continue;
-        auto* b = new QRadioButton(content);
-        b->setGeometry(6500 / Twips, rowTop / Twips, 375 / Twips, 255 / Twips);
+    (right ? rowsRight : rowsLeft) = list.labels;
+    for (std::size_t k = 0; k < list.buttons.size(); ++k) {
+        auto* b = static_cast<QRadioButton*>(list.buttons[k]);
         group->addButton(b);
         buttons.push_back(b);
-        const int offered = row.offered;
-        connect(b, &QRadioButton::clicked, this, [this, right, offered] {
+        const int offered = static_cast<int>(k) + 1;
+        connect(b, &QRadioButton::clicked, this, [this, right, offered, e] {
             m_rules.Choose(right, offered);
+            const LensDesignCode code = m_rules.EyeOf(right).lenses[static_cast<std::size_t>(offered - 1)].design_id;
+            // Lenses that are not engraved.
+            if (code == 203 || code == 205 || code == 206) {
+                lblEngrave[e]->setVisible(false);
+                cmbEngrave[e]->setVisible(false);
+            }
+            cmbEngrave[e]->setEnabled(true);
             UpdateEnabling();
         });
     }
-    content->setFixedSize((ListWidth - 255) / Twips, (rowTop + 500) / Twips);
-    listPanel[right ? 0 : 1]->setWidget(content);
+    listPanel[e]->setWidget(list.content);
+}
+
+void frmPrintSelect::ReadEngraving()
+{
+    for (int e = 0; e < 2; ++e) {
+        std::optional<std::string>& engraving = m_rules.EyeOf(e == 0).engraving;
+        engraving.reset();
+        if (!cmbEngrave[e]->isHidden())
+            engraving = cmbEngrave[e]->currentText().toStdString();
+    }
 }
 
 void frmPrintSelect::ReadSolutions()
@@ -240,6 +240,7 @@ void frmPrintSelect::AfterOrder()
 void frmPrintSelect::OnPrint()
 {
     ReadSolutions();
+    ReadEngraving();
     if (m_rules.Print() != PrintSelectRules::Outcome::Stopped)
         AfterOrder();
 }
@@ -247,12 +248,14 @@ void frmPrintSelect::OnPrint()
 void frmPrintSelect::OnMakePdf()
 {
     ReadSolutions();
+    ReadEngraving();
     if (m_rules.PrintToPdf() != PrintSelectRules::Outcome::Stopped)
         AfterOrder();
 }
 
 void frmPrintSelect::OnEmail()
 {
+    ReadEngraving();
     m_rules.Email();
     AfterOrder();
     frmEmail::OpenModal(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/LensListRows.h"
 #include "orders/PrintSelectRules.h"
 
 #include <QDialog>
@@ -43,18 +44,14 @@ public:
     QPushButton* cmdHelp = nullptr;              // hidden: no command shows it
     QToolButton* Image2 = nullptr;               // the help picture
     std::array<QPushButton*, 2> Command1{};      // "Clear": 0 right, 1 left
+    std::array<QLabel*, 2> lblEngrave{};         // "Engrave Rt" (Label1), "Engrave Lt" (Label2): hidden
+    std::array<QComboBox*, 2> cmbEngrave{};      // cmbRtEngrave, cmbLtEngrave: hidden
     std::vector<QRadioButton*> btnRight;         // one per offered lens, in order
     std::vector<QRadioButton*> btnLeft;
     std::array<QScrollArea*, 2> listPanel{};     // 0 right, 1 left
     // The three labels of each row of an eye's list: type, details, date.
-    struct RowLabels
-    {
-        QLabel* type;
-        QLabel* details;
-        QLabel* date;
-    };
-    std::vector<RowLabels> rowsRight;
-    std::vector<RowLabels> rowsLeft;
+    std::vector<LensListRows::Labels> rowsRight;
+    std::vector<LensListRows::Labels> rowsLeft;
 
     // The command buttons.
     void OnPrint();
@@ -68,6 +65,8 @@ private:
     void SetupPrintForm();
     void FillEye(bool right);
     void ReadSolutions();
+    // Each eye's engraving box text while the box is shown.
+    void ReadEngraving();
     void UpdateEnabling();
     void AfterOrder();
 

@@ -4,15 +4,18 @@
 #include "common/NumberFormat.h"
 #include "common/WorkingState.h"
 #include "topography/CorneaModel.h"
+#include "topography/GridThinning.h"
 #include "topography/NumericLibraries.h"
 #include "topography/PointQueries.h"
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
 constexpr LensDesignCode HandTiltedLens = 76;  // keeps the tilt set by hand
+constexpr int MaxPolarFitPoints = 9999;        // the most points the polar spline library fits
 
 bool LensKeepsTilt()
 {
@@ -100,11 +103,29 @@ void FitPolarSpline(const Grid<SurfacePoint>& grid)
             m.AnalysisOK = false;
             return;
         }
+        const double R = Checked(1.2 * m.AnalysisZone);
+        const GridThinning thin = ThinGridToFit(
+            grid.Upper1(), grid.Upper2(),
+            [&](int i, int j) {
+                const SurfacePoint& p = grid(i, j);
+                return m.PointWeightGrid(i, j) > 0 && p.x * p.x + p.y * p.y <= R * R;
+            },
+            MaxPolarFitPoints);
+        // A thinned grid hands over the weights of the points it keeps, and smooths as a
+        // grid of that many points would.
+        std::vector<double> weights(m.PointWeightGrid.Data(), m.PointWeightGrid.Data() + grid.Size());
+        int32_t kept = 0;
+        for (int j = 0; j <= grid.Upper2(); ++j)
+            for (int i = 0; i <= grid.Upper1(); ++i) {
+                if (thin.Keeps(i, j))
+                    ++kept;
+                else
+                    weights[static_cast<std::size_t>(i) + static_cast<std::size_t>(grid.Upper1() + 1) * static_cast<std::size_t>(j)] = 0;
+            }
         int32_t count = static_cast<int32_t>(grid.Size());
         double fp = 0;
         int32_t ier = 0;
-        int32_t usable = FerrixLib::getPolar(count, grid.Data(), m.PointWeightGrid.Data(),
-                                             Checked(1.2 * m.AnalysisZone), static_cast<double>(count), fp, ier);
+        int32_t usable = FerrixLib::getPolar(count, grid.Data(), weights.data(), R, static_cast<double>(kept), fp, ier);
         m.AnalysisOK = usable != 0;
     } catch (const std::exception&) {
         m.AnalysisOK = false;
@@ -196,9 +217,13 @@ void FitEllipsoidAndDetilt(std::string& report)
         // The masked heights and their weights.
         m.FitPointCount = 0;
         const Grid<SurfacePoint>& height = m.CornealHeightGrid;
+        const GridThinning thin =
+            ThinGridToFit(m.FitMaskGrid.Upper1(), m.FitMaskGrid.Upper2(),
+                          [&](int i, int j) { return m.FitMaskGrid(i, j) == InMask; },
+                          static_cast<int>(m.FitPoints.size()));
         for (int i = 0; i <= m.FitMaskGrid.Upper1(); ++i)
             for (int j = 0; j <= m.FitMaskGrid.Upper2(); ++j) {
-                if (m.FitMaskGrid(i, j) != InMask)
+                if (m.FitMaskGrid(i, j) != InMask || !thin.Keeps(i, j))
                     continue;
                 if (m.FitPointCount >= static_cast<int32_t>(m.FitPoints.size()))
                     throw ArithError("subscript out of range");

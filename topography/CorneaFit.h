@@ -13,7 +13,8 @@
 void FitEllipsoidAndDetilt(std::string& report);
 
 // Fits the polar spline (disc radius 1.2 x AnalysisZone) to every point of `grid` with
-// PointWeightGrid; AnalysisOK = the fit is usable.
+// PointWeightGrid; AnalysisOK = the fit is usable. A grid with more weighted points in the
+// disc than the library fits is thinned (GridThinning) for the fit.
 void FitPolarSpline(const Grid<SurfacePoint>& grid);
 
 // Two lens-tilt passes, the spline's sim K (unless the current lens has design code 76)

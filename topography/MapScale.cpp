@@ -65,6 +65,13 @@ std::string LegendLabel(double min, double max, int band)
     return LeadingCharacters(min + (band + 0.5) * (max - min) / 16 + 0.003, 5);
 }
 
+std::string HeightLegendLabel(double min, double max, int band)
+{
+    const double middle = min + (band + 0.5) * (max - min) / 16;
+    const long whole = std::lround(middle);
+    return (whole < 0 ? "" : " ") + std::to_string(whole);
+}
+
 double SetPictureScaleFor(double width, double height)
 {
     const double side = std::max(0.0, RoundHalfEven(std::min(width, height)));

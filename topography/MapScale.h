@@ -43,6 +43,10 @@ std::string LeadingCharacters(double value, std::size_t length);
 // five characters of min + (i + 0.5) * (max - min) / 16 + 0.003.
 std::string LegendLabel(double min, double max, int band);
 
+// The label of height legend band i in whole micrometres (-3000, -2800, ..., 0 for the
+// height scale), which the five-character rule would cut to "-199." and " .003".
+std::string HeightLegendLabel(double min, double max, int band);
+
 // Prepares PictureScale for a picture of the given size in pixels: pixels per mm = the
 // smaller side, as a whole number, / 12; the centre at half the width and height. Returns
 // the picture's font size in points (its height / 75). A side of 0 gives 0 pixels per mm,

@@ -8,6 +8,7 @@
 #include "engine/CustomLenses.h"
 #include "engine/KeratoconusFit.h"
 #include "editors/frmEditNimbra.h"
+#include "editors/frmEditOrthokeratology.h"
 #include "editors/frmEditSphericalRx.h"
 #include "editors/frmEditVeloraKera.h"
 #include "editors/frmEditVeloraOK.h"
@@ -435,6 +436,45 @@ TEST_F(WindowsTest, VeloraOKEditorKeepsTheFirstFitsBaseCurveAtItsCompression)
     EXPECT_EQ(window.spxCompressionFactor->Text(), "-0.75");
     EXPECT_NEAR(CurrentLens.back_surface.r(1), firstFit, 0.005);
     EXPECT_EQ(window.spxR[0]->Text(), QString::number(firstFit, 'f', 2));
+}
+
+namespace {
+
+// The label's text in its font fits the label's width.
+bool Whole(const QLabel* label)
+{
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+} // namespace
+
+TEST_F(WindowsTest, TimesSignsAndRowCaptionsShowWhole)
+{
+    frmEditVelora velora;
+    frmEditNimbra nimbra;
+    frmEditVeloraUltra ultra;
+    frmEditVeloraVarifocal varifocal;
+    for (SingleZoneEditorWindow* w : std::initializer_list<SingleZoneEditorWindow*>{&velora, &nimbra, &ultra, &varifocal})
+        for (QLabel* sign : {w->Label1, w->Label2}) {
+            EXPECT_EQ(sign->text(), "\u00d7");
+            EXPECT_TRUE(Whole(sign)) << w->windowTitle().toStdString();
+            // Between the boxes it joins, overlapping neither.
+            EXPECT_LE(sign->geometry().right(), w->spxSteepBOZR->geometry().left());
+            EXPECT_GE(sign->geometry().left(), w->spxBOZR->geometry().right());
+        }
+    frmEditVeloraOK veloraOK;
+    frmEditOrthokeratology orthoK;
+    int captions = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{&veloraOK, &orthoK})
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            const QString t = label->text();
+            if (t != "Base curve:" && t != "Reverse curve:" && t != "Alignment curve:" && t != "Intermediate:" &&
+                t != "Secondary:" && t != "Peripheral:" && t != "ATLT:" && t != "'Compression' :")
+                continue;
+            ++captions;
+            EXPECT_TRUE(Whole(label)) << t.toStdString();
+        }
+    EXPECT_EQ(captions, 12);
 }
 
 class TypedZonesTest : public WindowsTest, public ::testing::WithParamInterface<const char*>

@@ -15,6 +15,8 @@
 #include "exchange/Scrambler.h"
 #include "exchange/frmEmail.h"
 #include "exchange/frmEmailSelectData.h"
+#include <QGroupBox>
+#include <QCheckBox>
 #include "orders/OrderRecords.h"
 
 #include <QDir>
@@ -399,6 +401,40 @@ TEST_F(ExchangePackageTest, WindowMakesThePackageWhereTheUserChose)
     EXPECT_EQ(ui.messages.size(), 1u);
     QDir().mkpath(CORVIA_ARTEFACT_DIR);
     w.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/exchange-window.png"));
+}
+
+TEST_F(ExchangePackageTest, ShownLensListsStillPackEveryListedLens)
+{
+    frmEmailSelectData w;
+    EXPECT_TRUE(w.fmEye[0]->isHidden());
+    EXPECT_TRUE(w.fmEye[1]->isHidden());
+    // One box per lens the exam lists name: the right Velora, the left spherical Rx.
+    ASSERT_EQ(w.chkRight.size(), 1u);
+    ASSERT_EQ(w.chkLeft.size(), 1u);
+    const int32_t rightLens = CurrentPatient.RightExams(1).LensRefs(1).LensID;
+    const int32_t leftLens = CurrentPatient.LeftExams(1).LensRefs(1).LensID;
+    // A laboratory that shows the lists: ticking and "Clear" work on the boxes, and making
+    // the package ticks every box again, so every listed lens goes.
+    w.fmEye[0]->setVisible(true);
+    w.fmEye[1]->setVisible(true);
+    w.chkRight[0]->click();
+    w.chkLeft[0]->click();
+    EXPECT_TRUE(w.chkRight[0]->isChecked());
+    w.Command1[0]->click();
+    EXPECT_FALSE(w.chkRight[0]->isChecked());
+    EXPECT_TRUE(w.chkLeft[0]->isChecked());
+    ui.paths = {(Home() + "/chosen.zip").toStdString()};
+    w.cmdAttachment->click();
+    EXPECT_TRUE(w.chkRight[0]->isChecked());
+    EXPECT_TRUE(w.chkLeft[0]->isChecked());
+    EXPECT_EQ(w.BuildLensIdList(), (std::set<int32_t>{rightLens, leftLens}));
+    const std::string plain = (Home() + "/plain.xml").toStdString();
+    ASSERT_TRUE(UnscrambleFile((Home() + "/XMLExport/emailexport.bin").toStdString(), plain));
+    QFile f(QString::fromStdString(plain));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string document = f.readAll().toStdString();
+    EXPECT_EQ(document, ExchangeDocument(CurrentPatient));
+    EXPECT_NE(document, ExchangeDocument(CurrentPatient, std::set<int32_t>{leftLens}));
 }
 
 // The notes stored for the current patient.

@@ -123,6 +123,55 @@ TEST(FitNewLensTexts, MapKindsHeadlinesAndToricity)
     EXPECT_FALSE(IsToricCornea(7.80, 7.5001, 0.3));
 }
 
+TEST(FitNewLensRules, FrontToricCandidateNeedsASphericalCorneaAndTwoDioptresOfCylinder)
+{
+    struct Case { double flat, steep, cyl; bool candidate; };
+    for (Case c : {Case{7.80, 7.50, -2.00, true}, Case{7.80, 7.46, 2.00, true}, Case{7.80, 7.45, -2.00, false},
+                   Case{7.80, 7.80, -1.99, false}, Case{7.80, 7.80, -1.999, true}, Case{7.50, 7.80, -3.00, true},
+                   Case{7.80, 7.30, -3.00, false}})
+        EXPECT_EQ(IsFrontToricCandidate(c.flat, c.steep, c.cyl), c.candidate) << c.flat << " " << c.steep << " " << c.cyl;
+}
+
+TEST(FitNewLensRules, ModeSimKTextsFollowTheCornealModelMode)
+{
+    InstrumentSimKRecord k;
+    k.FlatR0 = 7.8;
+    k.SteepR0 = 7.6;
+    k.FlatAxis = 170;
+    k.FlatE = 0.5;
+    k.SteepE = 0.3;
+    ExamRecord exam;
+    exam.R0Flat = 7.75;
+    exam.R0Steep = 7.55;
+    exam.FlatAxis = 20;
+    exam.PFlat = 0.84;
+    exam.PSteep = 1.1;
+    const std::optional<SimKTexts> median = ModeSimKTexts(1, exam, k);
+    ASSERT_TRUE(median);
+    EXPECT_EQ(median->Style, "r0 = Source, e = Median");
+    EXPECT_EQ(median->Flat, "7.80 @ 170\u00B0");
+    EXPECT_EQ(median->Steep, "7.60 @ 80\u00B0");
+    EXPECT_EQ(median->FlatE, "0.450 @ 170\u00B0");
+    EXPECT_EQ(median->SteepP.substr(0, 4), "0.79");  // 0.7975
+    const std::optional<SimKTexts> source = ModeSimKTexts(2, exam, k);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Style, "r0, e = Source");
+    EXPECT_EQ(source->FlatE, "0.500 @ 170\u00B0");
+    EXPECT_EQ(source->FlatP, "0.750 @ 170\u00B0");   // 1 - 0.25
+    EXPECT_EQ(source->SteepP, "0.910 @ 80\u00B0");   // 1 - 0.09
+    const std::optional<SimKTexts> calculated = ModeSimKTexts(3, exam, k);
+    ASSERT_TRUE(calculated);
+    EXPECT_EQ(calculated->Style, "r0, e = Calculated");
+    EXPECT_EQ(calculated->Flat, "7.75 @ 20\u00B0");
+    EXPECT_EQ(calculated->Steep, "7.55 @ 110\u00B0");
+    EXPECT_EQ(calculated->FlatE, "0.400 @ 20\u00B0"); // sqrt(1 - 0.84)
+    EXPECT_EQ(calculated->SteepE, "UNDEFINED");
+    EXPECT_EQ(calculated->SteepP, "1.100 @ 110\u00B0");
+    EXPECT_EQ(calculated->Tilt, "");
+    for (int mode : {0, 4, -1})
+        EXPECT_FALSE(ModeSimKTexts(mode, exam, k)) << mode;
+}
+
 TEST_F(FitNewLens, LoadTextsPerEye)
 {
     OcularRx.Right = {-9, -9, 9, 0}; // stale: worked out again at load

@@ -3,6 +3,7 @@
 #include "TreeTestEnv.h"
 #include "WindowTestSupport.h"
 #include "common/NumberFormat.h"
+#include "common/Preferences.h"
 #include "database/PatientStore.h"
 #include "engine/FreeformLens.h"
 #include "fitting/TopographyMap.h"
@@ -199,6 +200,31 @@ TEST_P(AssistantOnExam, SuggestDrawsTheMapAndTheLensOnTheCorneaForEachFamily)
     EXPECT_EQ(PixelsOtherThan(flu, Qt::black), 0);
     EXPECT_EQ(PixelsOtherThan(tear, Qt::white), 0);
     EXPECT_EQ(Child<QLabel>(&w, "lblLensBOZR")->text(), "");
+}
+
+TEST_P(AssistantOnExam, TheCornealModelSummaryShowsTheRowsOfTheModelMode)
+{
+    frmFitNewLens w;
+    const std::string tilt = LabelText(&w, "lblMapTilt");
+    const std::string style = LabelText(&w, "lblSimKStyle");
+    const int32_t mode = CornealModelMode;
+    CornealModelMode = 0;
+    w.ShowCornealModelSummary();
+    EXPECT_EQ(LabelText(&w, "lblSimKStyle"), style);
+    CornealModelMode = 1;
+    w.ShowCornealModelSummary();
+    EXPECT_EQ(LabelText(&w, "lblSimKStyle"), "r0 = Source, e = Median");
+    EXPECT_EQ(LabelText(&w, "lblSimKFlatE").substr(0, 8), "0.450 @ ");
+    EXPECT_EQ(LabelText(&w, "lblSimKSteepE").substr(0, 8), "0.450 @ ");
+    CurrentExam.PFlat = 0.84;
+    CurrentExam.PSteep = 1.2;
+    CornealModelMode = 3;
+    w.ShowCornealModelSummary();
+    EXPECT_EQ(LabelText(&w, "lblSimKStyle"), "r0, e = Calculated");
+    EXPECT_EQ(LabelText(&w, "lblSimKFlatE").substr(0, 8), "0.400 @ ");
+    EXPECT_EQ(LabelText(&w, "lblSimKSteepE"), "UNDEFINED");
+    EXPECT_EQ(LabelText(&w, "lblMapTilt"), tilt);
+    CornealModelMode = mode;
 }
 
 TEST_P(AssistantOnExam, SuggestEditSaveAndClose)

@@ -310,6 +310,11 @@ TEST_F(ExamPageTest, MedmontExamShowsItsMapSimKAndScreenshot)
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-exam-page.png")));
     EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
+
+    window.picExam->cmbTopography->setCurrentIndex(3);
+    window.picExam->cmbTopography_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().toImage().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/mainwindow-exam-page-height.png")));
 }
 
 TEST_F(ExamPageTest, TypedExamShowsADashForTheTilt)
@@ -360,13 +365,13 @@ TEST_F(ExamPageTest, DraggingOnTheHeightMapRedrawsTheHeightProfile)
     ASSERT_TRUE(page.MapHandle.dragging);
     page.picTopogOverlay_MouseMove(180, 60);  // straight up: 90 degrees
     EXPECT_EQ(LastHandleAngle, 90);
-    // Height profile: its top division label column is width - 12; the curve of the
-    // sphere's apex (-0.05 mm) lies near the top: H * 0.05 / 3.
+    // Height profile: the curve of the sphere's apex (-0.05 mm) lies near the top, under
+    // the 8 pixels kept above the scale: 8 + (H - 8) * 0.05 / 3.
     const Picture& profile = page.picTopographyAttributes->Pic();
     const int h = profile.Height() - 20;
     const int w = profile.Width() - 17;
     bool found = false;
-    for (int y = 0; y <= 4; ++y)
+    for (int y = 6; y <= 12; ++y)
         found = found || QColor(profile.Image().pixel(w / 2, y)) == QColor(20, 105, 20);
     EXPECT_TRUE(found) << h;
     page.picTopogOverlay_MouseUp(180, 60);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPrinterInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,6 +168,21 @@ TEST_F(Launchers, TheHiddenSagButtonOpensTheSagGraphWhichDrawsOnSpin)
     graph.show();
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(graph.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/frmInvestigate.png")));
+}
+
+TEST_F(Launchers, TheHiddenPrintThisLensButtonPrintsTheOrderPage)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    QPushButton* print = window.findChild<QPushButton*>("cmdPrintLens");
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isVisible());
+    print->click();
+    // Without a printer the order page cannot go out, and the user is told so.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "No printer is installed, so the order cannot be printed. Nothing was logged.\n"
+                                   "Connect a printer, or use Print To PDF.");
+    EXPECT_EQ(ui.messages[0].title, "Print order");
 }
 
 TEST_F(Launchers, TheClassificationGuideShowsItsFourClasses)

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -196,6 +197,40 @@ TEST_F(PrintSelectTest, CommandsAreEnabledWhileSomeEyeHasALens)
     w.btnLeft[0]->click();
     w.chkSupplySolutions->setChecked(true);
     EXPECT_TRUE(w.cmbSolutions[2]->isEnabled());
+}
+
+TEST_F(PrintSelectTest, AShownEngravingBoxGivesTheOrderedLensItsEngraving)
+{
+    frmPrintSelect w;
+    // Hidden as configured, with "None" and the eye's letter.
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_TRUE(w.cmbEngrave[e]->isHidden());
+        EXPECT_TRUE(w.lblEngrave[e]->isHidden());
+        EXPECT_FALSE(w.cmbEngrave[e]->isEnabled());
+        EXPECT_EQ(w.cmbEngrave[e]->currentText(), "None");
+        EXPECT_EQ(w.cmbEngrave[e]->itemText(1), e == 0 ? "R" : "L");
+    }
+    EXPECT_EQ(w.lblEngrave[0]->text(), "Engrave Rt");
+    // A laboratory that shows the right eye's box.
+    w.lblEngrave[0]->setVisible(true);
+    w.cmbEngrave[0]->setVisible(true);
+    w.btnRight[0]->click();
+    w.btnLeft[0]->click();
+    EXPECT_TRUE(w.cmbEngrave[0]->isEnabled());
+    w.cmbEngrave[0]->setCurrentIndex(1);
+    // Clear puts "None" back and disables the box until a lens is chosen again.
+    w.Command1[0]->click();
+    EXPECT_EQ(w.cmbEngrave[0]->currentText(), "None");
+    EXPECT_FALSE(w.cmbEngrave[0]->isEnabled());
+    w.btnRight[0]->click();
+    QTest::keyClick(w.cmbEngrave[0]->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(w.cmbEngrave[0]->lineEdit(), " dot");
+    ui.paths = {(Home() + "/pdf/AB12_JOHN_SMITH").toStdString()};
+    ui.answers = {MsgAnswer::Yes};  // no solutions
+    w.cmdMakePDF->click();
+    ASSERT_TRUE(QFile::exists(Home() + "/pdf/AB12_JOHN_SMITH.pdf"));
+    EXPECT_EQ(OrderSelection.RightLens.engrave.Trimmed(), "None dot");
+    EXPECT_EQ(OrderSelection.LeftLens.engrave.Trimmed(), "N/A");
 }
 
 TEST_F(PrintSelectTest, SolutionsCheckStopsTheCommandWithItsMessages)

@@ -55,13 +55,12 @@ TEST_F(MapScaleRules, LegendLabels)
     EXPECT_EQ(LegendLabel(337.5 / 9.46766, 337.5 / 6.6623, 0), " 36.1");
     EXPECT_EQ(LegendLabel(337.5 / 9.46766, 337.5 / 6.6623, 1), " 37.0");
     EXPECT_EQ(LegendLabel(337.5 / 9.46766, 337.5 / 6.6623, 15), " 50.1");
-    // Height in micrometres, -3100..100 in steps of 200.
-    EXPECT_EQ(LegendLabel(-3100, 100, 0), "-2999");
-    EXPECT_EQ(LegendLabel(-3100, 100, 1), "-2799");
-    EXPECT_EQ(LegendLabel(-3100, 100, 9), "-1199");
-    EXPECT_EQ(LegendLabel(-3100, 100, 10), "-999.");
-    EXPECT_EQ(LegendLabel(-3100, 100, 14), "-199.");
-    EXPECT_EQ(LegendLabel(-3100, 100, 15), " .003");
+    // Height in micrometres, -3100..100 in steps of 200: the bands' middles whole, not cut
+    // to "-199." and " .003".
+    struct Height { int band; const char* label; };
+    for (Height h : {Height{0, "-3000"}, Height{1, "-2800"}, Height{9, "-1200"}, Height{10, "-1000"},
+                     Height{14, "-200"}, Height{15, " 0"}})
+        EXPECT_EQ(HeightLegendLabel(-3100, 100, h.band), h.label) << h.band;
     // After entering 7.00 and 9.00 mm the ends read 7.00 and 9.00 (the 0.003 keeps 6.9999).
     SetMapScaleLimits(40, 46, 7.00, 9.00);
     EXPECT_EQ(LegendLabel(MapScale.MinRadius, MapScale.MaxRadius, 0), " 7.00");

@@ -1,5 +1,6 @@
 #include "TopographyTestSupport.h"
 #include "topography/PointQueries.h"
+#include "topography/GridThinning.h"
 #include "topography/RingReaders.h"
 
 #include <cmath>
@@ -223,4 +224,39 @@ TEST(TangentialFromAxial, CubeOverTheCentreSquared)
     EXPECT_NEAR(rings.TangentialPower[0], 43, 1e-4);
     EXPECT_EQ(rings.TangentialPower[1], 7);  // meridian 1 has no centre value
     EXPECT_EQ(rings.TangentialPower[3], 7);
+}
+
+TEST_F(RingReaders, DenseKeratronGridIsThinnedUntilThePolarFitTakesIt)
+{
+    // 45 rings to 5.5 mm on 256 meridians: 46 x 257 weighted heights, more than the 9,999
+    // points the polar spline fits.
+    KnownCornea toric;
+    toric.R0 = 7.8;
+    toric.R0Steep = 7.5;
+    toric.FlatAxis = 30;
+    BuildKeratronGrids(MakeRings(toric, 256, 45, 5.5 / 45));
+    const CorneaModelState& m = CorneaModel;
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(m.CornealHeightGrid.Upper2(), 45);
+    ASSERT_TRUE(m.AnalysisOK);
+    EXPECT_NEAR(m.SimKFlatRadius, 7.8, RingSplineAllowance);
+    EXPECT_NEAR(m.SimKSteepRadius, 7.5, RingSplineAllowance);
+    EXPECT_NEAR(std::atan2(m.FlatMeridianSin, m.FlatMeridianCos) * 180 / 3.14159265, 30, 2);
+    // The grids themselves keep every point.
+    EXPECT_EQ(m.PointWeightGrid(1, 40), 400);
+}
+
+TEST(GridThinning, EverySecondMeridianThenEverySecondRing)
+{
+    struct Case { int limit; int meridianStep; int ringStep; };
+    // A 257 x 46 grid (meridians 0 to 256, rings 0 to 45), every point counted: 11,822.
+    for (Case c : {Case{20000, 1, 1}, Case{11822, 1, 1}, Case{9999, 2, 1}, Case{5934, 2, 1}, Case{5000, 2, 2},
+                   Case{2000, 4, 2}}) {
+        const GridThinning t = ThinGridToFit(256, 45, [](int, int) { return true; }, c.limit);
+        EXPECT_EQ(t.meridianStep, c.meridianStep) << c.limit;
+        EXPECT_EQ(t.ringStep, c.ringStep) << c.limit;
+    }
+    // Only the points counted matter: 100 of them on one ring need no thinning.
+    const GridThinning one = ThinGridToFit(256, 45, [](int i, int j) { return j == 3 && i < 100; }, 100);
+    EXPECT_TRUE(one.KeepsAll());
 }

@@ -6,6 +6,7 @@
 #include "topography/views/MapViews.h"
 #include "topography/views/Profile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -234,4 +235,84 @@ TEST_F(Fluorescein, PatternStaysInsideThePicture)
     EXPECT_EQ(At(small, 100, 30).red(), 0);
     EXPECT_GT(At(small, 100, 30).green(), 0);
     EXPECT_GT(At(small, 30, 100).green(), 0);
+}
+
+TEST_F(Fluorescein, MeridianLabelsSitInTheBottomLeftCornerOfEveryPictureSize)
+{
+    TypedCornea(7.8, 7.6, 1, 0);
+    OneZoneLens(7.7, 9.6);
+    auto isRed = [](QColor c) { return c.red() > 120 && c.green() < 60 && c.blue() < 60; };
+    auto isBlue = [](QColor c) { return c.blue() > 120 && c.red() < 60 && c.green() < 60; };
+    // The lens page and editors (300), the assistant (448) and a large view.
+    for (int side : {300, 448, 500}) {
+        Picture picture(side, side);
+        ASSERT_TRUE(DrawFluorescein(true, picture, false));
+        if (side == 300)
+            SaveArtefact(picture, "topoviews-fluorescein-labels-300.png");
+        // "Steeper" in red above "Flatter" in blue, both within 130 pixels of the left edge
+        // and 40 of the bottom.
+        int red = 0, blue = 0;
+        double redY = 0, blueY = 0;
+        for (int y = side - 40; y < side; ++y)
+            for (int x = 0; x < 130; ++x) {
+                const QColor c = At(picture, x, y);
+                red += isRed(c);
+                redY += isRed(c) ? y : 0;
+                blue += isBlue(c);
+                blueY += isBlue(c) ? y : 0;
+            }
+        ASSERT_GT(red, 40) << side;
+        ASSERT_GT(blue, 40) << side;
+        EXPECT_LT(redY / red + 8, blueY / blue) << side;
+    }
+}
+
+TEST_F(Fluorescein, TearLayerReadOutIsWholeAndReadableInTheLensPageView)
+{
+    TypedCornea(7.8, 7.8, 1, 0);
+    OneZoneLens(7.7, 9.6);
+    // The lens page's 400-pixel view.
+    Picture visible(400, 400), background(400, 400), profile(400, 120, Qt::white);
+    MeridianHandle handle;
+    ASSERT_TRUE(ShowFluorescein(true, visible, background, profile, handle, false));
+    // The pointer 4.5 mm out at 135 degrees: three lines of text in the corner.
+    const QPoint at = PixelOfMm(-4.5 / std::sqrt(2.0), 4.5 / std::sqrt(2.0));
+    ShowTearLayerReadout(visible, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    SaveArtefact(visible, "topoviews-tear-layer-readout.png");
+    int left = 400, right = -1, top = 400, bottom = -1, brightest = 0;
+    for (int y = 250; y < 400; ++y)
+        for (int x = 200; x < 400; ++x) {
+            const QColor c = At(visible, x, y);
+            // The pattern's own greens have no red; the read-out's text has.
+            if (c.green() < 100 || c.red() < 40)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            brightest = std::max(brightest, c.green());
+        }
+    ASSERT_GE(right, 0);
+    // Inside the picture with a margin, so nothing is cut at the edges.
+    EXPECT_LT(right, 397);
+    EXPECT_LT(bottom, 397);
+    // Three lines of 9-point text, in a green that reads on black.
+    EXPECT_GE(bottom - top, 30);
+    EXPECT_GE(right - left, 60);
+    EXPECT_GE(brightest, 200);
+}
+
+TEST_F(Fluorescein, TypedExamLabelsReadTheTypedRadii)
+{
+    TypedCornea(7.8, 7.6, 1, 0);
+    OneZoneLens(7.7, 9.6);
+    CorneaModel.SimKSteepRadius = CorneaModel.SimKFlatRadius = 0;  // a typed exam fits no sim K
+    Picture picture(500, 500);
+    ASSERT_TRUE(DrawFluorescein(true, picture, false));
+    // The same labels drawn by hand with the typed radii on a black picture.
+    Picture expected(500, 500);
+    DrawPrincipalMeridians(expected, 7.6, 7.8, 1, 0, 0);
+    for (int y = 440; y < 500; ++y)
+        for (int x = 0; x < 140; ++x)
+            ASSERT_EQ(At(picture, x, y), At(expected, x, y)) << x << ", " << y;
 }

@@ -141,3 +141,24 @@ TEST_F(MapViews, AxisMarkerSetsTheFlatMeridian)
     // The cross's dotted line runs from the marker through the centre.
     EXPECT_NE(At(visible, 240, 240 + 100), At(map, 240, 240 + 100));
 }
+
+TEST_F(MapViews, HeightProfileShowsTheApexWholeBelowThePicturesTop)
+{
+    TypedCornea(7.8, 7.8, 1, 0);
+    // The exam page's profile picture: 408 x 100.
+    Picture profile(408, 100, Qt::white);
+    DrawProfile(ProfileMode::Height, profile, 0);
+    SaveArtefact(profile, "topoviews-height-profile.png");
+    // The apex (height -0.05 mm, the scale's top 0) at the middle of the plot: its curve
+    // lies a few pixels below the top edge, never on it.
+    const int middle = (408 - 17) / 2;
+    int top = -1;
+    for (int y = 0; y < 80 && top < 0; ++y)
+        if (At(profile, middle, y) == ProfileGreen)
+            top = y;
+    ASSERT_GE(top, 0);
+    EXPECT_GE(top, 6);
+    EXPECT_LE(top, 12);
+    for (int x = 0; x < 391; ++x)
+        ASSERT_EQ(At(profile, x, 0), QColor(Qt::white)) << x;
+}

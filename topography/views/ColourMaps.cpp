@@ -145,7 +145,7 @@ void DrawColourMap(Picture& picture, const Grid<SurfacePoint>& grid, double min,
     }
 }
 
-void DrawMapLegend(const MapPaletteType& palette, double min, double max, Picture& picture)
+void DrawMapLegend(const MapPaletteType& palette, double min, double max, Picture& picture, LegendLabelRule label)
 {
     picture.Clear();
     if (picture.IsNull())
@@ -161,7 +161,7 @@ void DrawMapLegend(const MapPaletteType& palette, double min, double max, Pictur
         const QPoint bottom(static_cast<int>(RoundHalfEven(w / 10)), static_cast<int>(RoundHalfEven(h * a / 745)));
         painter.fillRect(QRect(top, bottom), ColourOf(palette[static_cast<std::size_t>(i)]));
         picture.CurrentPos = QPointF(w / 7, h * (a - 30) / 745);
-        picture.Print(painter, LegendLabel(min, max, i), Qt::white);
+        picture.Print(painter, label(min, max, i), Qt::white);
     }
 }
 
@@ -188,5 +188,5 @@ void DrawPowerMapAndScale(Picture& map, Picture& legend)
 void DrawHeightMapAndScale(Picture& map, Picture& legend)
 {
     DrawColourMap(map, CorneaModel.CornealHeightGrid, -3.1, 0.1, MissingHeight, CorneaModel.MapPalette);
-    DrawMapLegend(CorneaModel.MapPalette, -3100, 100, legend);
+    DrawMapLegend(CorneaModel.MapPalette, -3100, 100, legend, HeightLegendLabel);
 }

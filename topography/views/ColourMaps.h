@@ -41,12 +41,15 @@ void DrawColourMap(Picture& picture, const Grid<SurfacePoint>& grid, double min,
                    const MapPaletteType& palette);
 
 // Clears the picture and draws the 16 band boxes bottom (band 0) to top with their labels
-// (LegendLabel) in white, font size 6.
-void DrawMapLegend(const MapPaletteType& palette, double min, double max, Picture& picture);
+// (LegendLabel, or the given label rule) in white, font size 6.
+using LegendLabelRule = std::string (*)(double min, double max, int band);
+void DrawMapLegend(const MapPaletteType& palette, double min, double max, Picture& picture,
+                   LegendLabelRule label = LegendLabel);
 
 // The four maps with their legends: tangential and axial radius (radius MapScale,
 // reversed palette, missing 0), axial power (power MapScale, missing 0) and height (fixed
-// -3.1 to 0.1 mm, missing MissingHeight, legend -3100 to 100 micrometres).
+// -3.1 to 0.1 mm, missing MissingHeight, legend -3100 to 100 micrometres in whole
+// micrometres).
 void DrawTangentialMapAndScale(Picture& map, Picture& legend);
 void DrawAxialMapAndScale(Picture& map, Picture& legend);
 void DrawPowerMapAndScale(Picture& map, Picture& legend);

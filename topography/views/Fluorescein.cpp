@@ -13,12 +13,18 @@
 #include "topography/views/MapViews.h"
 #include "topography/views/Profile.h"
 
+#include <QFontMetricsF>
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
+
+constexpr double ReadoutFontSize = 9;
+constexpr double LabelFontSize = 9;
+const QColor ReadoutGreen(110, 230, 110);
 
 // Paints the pattern pixel by pixel, evaluating the tear layer only where a pixel is set,
 // and never past the picture's right and bottom edges.
@@ -88,8 +94,10 @@ bool DrawFluorescein(bool continuous, Picture& picture, bool /*keep*/)
         if (!PictureScaleUsable())
             return false;
         PaintPattern(picture.Image(), m.AnalysisZone);
-        DrawPrincipalMeridians(picture, m.SimKSteepRadius, m.SimKFlatRadius, m.FlatMeridianCos, m.FlatMeridianSin,
-                               m.AnalysisZone);
+        // A typed exam has no fitted sim K in the model: its labels read the typed radii.
+        const double steep = m.ManualExam ? m.ManualExamRecord.R0Steep : m.SimKSteepRadius;
+        const double flat = m.ManualExam ? m.ManualExamRecord.R0Flat : m.SimKFlatRadius;
+        DrawPrincipalMeridians(picture, steep, flat, m.FlatMeridianCos, m.FlatMeridianSin, m.AnalysisZone);
         return true;
     } catch (const std::exception&) {
         picture.Clear();
@@ -108,14 +116,26 @@ void DrawPrincipalMeridians(Picture& picture, double steep, double flat, double 
     const QColor red(255, 0, 0), blue(0, 0, 255);
     painter.setPen(QPen(red, 1, Qt::SolidLine));
     painter.drawLine(QLineF(cx - g * s, cy - g * c, cx + g * s, cy + g * c));
+    const double keptSize = picture.FontSize;
+    picture.FontSize = LabelFontSize;
     picture.Bold = true;
-    picture.CurrentPos = QPointF(5, 700);
-    picture.Print(painter, "Steeper " + Format(steep, "#0.00") + " mm", red);
     painter.setPen(QPen(blue, 1, Qt::SolidLine));
     painter.drawLine(QLineF(cx + g * c, cy - g * s, cx - g * c, cy + g * s));
-    picture.CurrentPos = QPointF(5, 720);
-    picture.Print(painter, "Flatter " + Format(flat, "#0.00") + " mm", blue);
+    // Two lines in the bottom left corner, clear of the read-out box on the right, on black
+    // so that they read on every view's background.
+    const QString steeper = QString::fromStdString("Steeper " + Format(steep, "#0.00") + " mm");
+    const QString flatter = QString::fromStdString("Flatter " + Format(flat, "#0.00") + " mm");
+    const QFontMetricsF metrics(picture.Font(), &picture.Image());
+    const double line = metrics.height();
+    const double top = picture.Height() - 2 * line - 4;
+    const double width = std::max(metrics.horizontalAdvance(steeper), metrics.horizontalAdvance(flatter));
+    painter.fillRect(QRectF(2, top - 2, width + 6, 2 * line + 4), Qt::black);
+    picture.CurrentPos = QPointF(5, top);
+    picture.Print(painter, steeper, red);
+    picture.CurrentPos = QPointF(5, top + line);
+    picture.Print(painter, flatter, blue);
     picture.Bold = false;
+    picture.FontSize = keptSize;
 }
 
 bool ShowFluorescein(bool continuous, Picture& visible, Picture& background, Picture& profile,
@@ -171,21 +191,28 @@ void ShowTearLayerReadout(Picture& picture, float mx, float my)
         return;
     const int w = picture.Width(), h = picture.Height();
     QPainter painter(&picture.Image());
+    // A box sized to hold the widest lines whole, in a font and a green that read on black.
+    const double keptSize = picture.FontSize;
+    picture.FontSize = ReadoutFontSize;
+    const QFontMetricsF metrics(picture.Font(), &picture.Image());
+    const double line = metrics.height();
+    const double width = metrics.horizontalAdvance(QStringLiteral("Dist:  88.88mm")) + 12;
+    const QRectF box(w - width, h - 3 * line - 8, width, 3 * line + 8);
     picture.SetUp(painter);
-    painter.fillRect(QRect(QPoint(w - 75, h - 50), QPoint(w + 10, h + 10)), Qt::black);
-    if (!CorneaModel.AnalysisOK || picture.Tag != FluoresceinDrawnTag || !PictureScaleUsable() ||
-        !MinimumClearanceFound())
-        return;
-    const double x = (mx - PictureScale.CentreX) / PictureScale.PixelsPerMm;
-    const double y = (PictureScale.CentreY - my) / PictureScale.PixelsPerMm;
-    const TearLayerReadout r = TearLayerReadoutAt(x, y);
-    const QColor text(50, 150, 50);
-    picture.CurrentPos = QPointF(w - 70, h - 45);
-    picture.Print(painter, r.Thickness, text);
-    picture.CurrentPos = QPointF(w - 70, h - 30);
-    picture.Print(painter, r.Distance, text);
-    picture.CurrentPos = QPointF(w - 70, h - 15);
-    picture.Print(painter, r.Angle, text);
+    painter.fillRect(box, Qt::black);
+    const bool show = CorneaModel.AnalysisOK && picture.Tag == FluoresceinDrawnTag && PictureScaleUsable() &&
+                      MinimumClearanceFound();
+    if (show) {
+        const double x = (mx - PictureScale.CentreX) / PictureScale.PixelsPerMm;
+        const double y = (PictureScale.CentreY - my) / PictureScale.PixelsPerMm;
+        const TearLayerReadout r = TearLayerReadoutAt(x, y);
+        int k = 0;
+        for (const std::string* text : {&r.Thickness, &r.Distance, &r.Angle}) {
+            picture.CurrentPos = QPointF(box.left() + 6, box.top() + 4 + line * k++);
+            picture.Print(painter, *text, ReadoutGreen);
+        }
+    }
+    picture.FontSize = keptSize;
 }
 
 bool FluoresceinMouseDown(float mx, float my, Picture& visible, MeridianHandle& handle)

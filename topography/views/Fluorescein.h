@@ -26,8 +26,8 @@ inline constexpr const char* FluoresceinBlankTag = "Blank";
 bool DrawFluorescein(bool continuous, Picture& picture, bool keep);
 
 // The steep meridian in red and the flat one in blue across the zone (mm) through the
-// centre, with "Steeper " and "Flatter " and their radii ("#0.00", " mm") in bold at
-// (5, 700) and (5, 720).
+// centre, with "Steeper " and "Flatter " and their radii ("#0.00", " mm") in bold on two
+// lines in the picture's bottom left corner.
 void DrawPrincipalMeridians(Picture& picture, double steep, double flat, double c, double s, double zone);
 
 // DrawFluorescein into `background`, then the handle (kept on its 5.75 mm circle, else put
@@ -45,7 +45,7 @@ void HandleToSteepMeridian(Picture& visible, const Picture& background, Picture&
 // The read-out box in the lower right corner of the picture for the mouse at (mx, my)
 // pixels: nothing on a "Blank" picture; the black box alone while AnalysisOK is false,
 // the picture is not "Drawn" or has no scale; else the three lines of TearLayerReadoutAt
-// in RGB(50, 150, 50).
+// in a light green, 9 points, the box sized to hold them whole.
 void ShowTearLayerReadout(Picture& picture, float mx, float my);
 
 // The mouse on a fluorescein view, as every lens window handles it (pixels; each sets the

@@ -25,6 +25,7 @@ struct ProfileAxes
     double Top, Bottom;
     int Divisions;
     int Margin;  // pixels right of the plot
+    int Inset = 0;  // pixels above the top of the scale
 };
 
 ProfileAxes AxesOf(ProfileMode mode)
@@ -32,7 +33,8 @@ ProfileAxes AxesOf(ProfileMode mode)
     switch (mode) {
     case ProfileMode::Axial: return {10, 6, 4, 12};
     case ProfileMode::AxialPower: return {50, 30, 4, 17};
-    case ProfileMode::Height: return {0, -3, 3, 17};
+    // The apex sits just under the top of the height scale: room above it keeps it whole.
+    case ProfileMode::Height: return {0, -3, 3, 17, 8};
     case ProfileMode::Tangential: return {10, 6, 4, 12};
     case ProfileMode::TearLayer: break;
     }
@@ -56,19 +58,20 @@ double ValueAt(ProfileMode mode, double x, double y)
 
 const QColor AxisColour(20, 105, 20);
 
-// A plot over the columns 0 to W of a picture: a value v sits at y = H (Top - v) /
-// (Top - Bottom). Both the profile and the sag graph are drawn with it.
+// A plot over the columns 0 to W of a picture: a value v sits at y = I + (H - I) (Top - v) /
+// (Top - Bottom), I the inset above the scale. Both the profile and the sag graph are
+// drawn with it.
 class ProfilePlotter
 {
 public:
-    ProfilePlotter(Picture& picture, QPainter& painter, double top, double bottom, int w, int h)
-        : m_picture(picture), m_painter(painter), m_top(top), m_bottom(bottom), m_w(w), m_h(h)
+    ProfilePlotter(Picture& picture, QPainter& painter, double top, double bottom, int w, int h, int inset = 0)
+        : m_picture(picture), m_painter(painter), m_top(top), m_bottom(bottom), m_w(w), m_h(h), m_inset(inset)
     {
     }
 
     int W() const { return m_w; }
     int H() const { return m_h; }
-    double Y(double v) const { return m_h * (m_top - v) / (m_top - m_bottom); }
+    double Y(double v) const { return m_inset + (m_h - m_inset) * (m_top - v) / (m_top - m_bottom); }
     // Within one scale's span beyond either end of the scale.
     bool Inside(double v) const { return 2 * m_bottom - m_top < v && v < 2 * m_top - m_bottom; }
 
@@ -110,7 +113,7 @@ public:
         m_picture.FontSize = 6;
         const QFontMetricsF metrics(m_picture.Font(), &m_picture.Image());
         for (int k = 1; k < divisions; ++k) {
-            const double y = static_cast<double>(m_h) * k / divisions;
+            const double y = m_inset + static_cast<double>(m_h - m_inset) * k / divisions;
             m_painter.setPen(QPen(AxisColour, 1, Qt::DotLine));
             m_painter.drawLine(QLineF(0, y, m_w, y));
             const QString label =
@@ -135,6 +138,7 @@ private:
     QPainter& m_painter;
     double m_top, m_bottom;
     int m_w, m_h;
+    int m_inset;
 };
 
 // The section of the profile: column i of 0..W stands for t = (i / W - 0.5) * L mm
@@ -211,7 +215,7 @@ void DrawProfile(ProfileMode mode, Picture& picture, int32_t angle)
 
     QPainter painter(&picture.Image());
     picture.SetUp(painter);
-    ProfilePlotter plot(picture, painter, ax.Top, ax.Bottom, w, h);
+    ProfilePlotter plot(picture, painter, ax.Top, ax.Bottom, w, h, ax.Inset);
     if (tearLayer) {
         const ReferenceLensSetRecord& set = ReferenceLensSet;
         if (set.Lens1Set)

@@ -7,7 +7,8 @@
 
 // The profile of one quantity along a section through the centre at `angle` whole
 // degrees (counter-clockwise from +x): axial radius (mode 0, 6 to 10 mm), axial power
-// (mode 1, 30 to 50 D), height (mode 2, -3 to 0 mm) and tangential radius (mode 3,
+// (mode 1, 30 to 50 D), height (mode 2, -3 to 0 mm, 8 pixels left above 0 so the apex
+// shows whole) and tangential radius (mode 3,
 // 6 to 10 mm) over 11.5 mm, read from the surface splines; or the tear layer of
 // CurrentLens (mode 4, 0 to 150 micrometres) across the lens (2 x AnalysisZone), with
 // the reference lenses of ReferenceLensSet as dotted curves. Clears the picture and
