@@ -24,7 +24,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +61,70 @@ QByteArray Send(const QString& socketPath, const QByteArray& request)
     }, 3000);
     return answer + client.readAll();
 }
+
+// A child process that opens `count` connections to the socket and holds them, sending
+// nothing, until the object goes; its end closes them all.
+class ConnectionFlood
+{
+public:
+    ConnectionFlood(const QString& socketPath, int count)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::copy_n(path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1),
+                    address.sun_path);
+        if (::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_release[1]);
+            for (int i = 0; i < count; ++i) {
+                const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (s < 0 || ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                    break;
+            }
+            char c;
+            while (::read(m_release[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(m_release[0]);
+    }
+    ~ConnectionFlood() { End(); }
+    bool Started() const { return m_child > 0; }
+    void End()
+    {
+        if (m_child <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_child = 0;
+};
+
+// Lowers this process's limit of open files to what it has open now plus `spare`, for the
+// life of the object.
+class FewFileDescriptors
+{
+public:
+    explicit FewFileDescriptors(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        const auto open = static_cast<rlim_t>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+        rlimit low = m_old;
+        low.rlim_cur = open + static_cast<rlim_t>(spare);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~FewFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 } // namespace
 
@@ -145,6 +216,50 @@ TEST_F(LinkServer, RequestsWaitWhileAModalWindowIsOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
     EXPECT_EQ(runs[1], "/a.mxf");
     EXPECT_EQ(server->Waiting(), 0u);
+}
+
+TEST_F(LinkServer, AFloodOfIdleConnectionsLeavesTheSocketWorking)
+{
+    {
+        // Without a cap, 200 idle connections would use up these descriptors and Qt would
+        // close the server and remove its file.
+        ConnectionFlood flood(server->SocketPath(), 200);
+        ASSERT_TRUE(flood.Started());
+        FewFileDescriptors few(48);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->Held() == LocalImportServer::MaxHeldConnections; }, 3000));
+        QTest::qWait(300);
+        EXPECT_EQ(server->Held(), LocalImportServer::MaxHeldConnections);
+        EXPECT_TRUE(QFileInfo::exists(server->SocketPath()));
+        flood.End();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->Held() == 0; }, 5000));
+    }
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Main", "/after.mxf")), QByteArray(1, RequestAccepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
+    EXPECT_EQ(runs[1], "/after.mxf");
+}
+
+TEST_F(LinkServer, IdleConnectionsAreClosedAfterAShortTime)
+{
+    QLocalSocket silent, partial;
+    silent.connectToServer(server->SocketPath());
+    partial.connectToServer(server->SocketPath());
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    ASSERT_TRUE(partial.waitForConnected(2000));
+    partial.write(EncodeImportRequest("Main", "/half.mxf").left(6));
+    partial.flush();
+    const auto closed = [](QLocalSocket& s) { return s.state() == QLocalSocket::UnconnectedState; };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(silent) && closed(partial); },
+                                LocalImportServer::IdleMilliseconds + 2000));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(server->Held(), 0);
+}
+
+TEST_F(LinkServer, ALostSocketFileIsMadeAgain)
+{
+    ASSERT_TRUE(QFile::remove(server->SocketPath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(server->SocketPath()); }, 3000));
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Main", "Keratron")), QByteArray(1, RequestAccepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
 }
 
 // ---- The imports in the program's main window ----
