@@ -1,3 +1,4 @@
+#include "LinkClient.h"
 #include "MainWindowTestEnv.h"
 #include "SyntheticTopography.h"
 #include "mainwindow/ExamImportCommand.h"
@@ -7,6 +8,9 @@
 #include "mainwindow/frmNewKeratronMapSummary.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 #include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
+#include "mainwindow/ExamPage.h"
+#include "mainwindow/PatientPage.h"
 #include "import/OculusImport.h"
 #include "mainwindow/ExamImportCommands.h"
 #include "topography/Analyser.h"
@@ -23,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -43,23 +48,6 @@ ExamImporters Recording(std::vector<std::string>& log)
     i.keratron = [&log](const std::string& f) { log.push_back("Keratron[" + f + "]"); };
     i.topCon = [&log](const std::string& f) { log.push_back("TopCon[" + f + "]"); };
     return i;
-}
-
-// Sends one framed request and returns the one-byte answer ("" when none came).
-QByteArray Send(const QString& socketPath, const QByteArray& request)
-{
-    QLocalSocket client;
-    client.connectToServer(socketPath);
-    if (!client.waitForConnected(2000))
-        return "no server";
-    client.write(request);
-    client.flush();
-    QByteArray answer;
-    (void)QTest::qWaitFor([&] {
-        answer += client.readAll();
-        return !answer.isEmpty() || client.state() == QLocalSocket::UnconnectedState;
-    }, 3000);
-    return answer + client.readAll();
 }
 
 // A child process that opens `count` connections to the socket and holds them, sending
@@ -272,7 +260,11 @@ protected:
         StartUpHooks hooks;
         hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
         hooks.commandLine = commandLine;
-        hooks.importFromCommandLine = [this](const std::string& c) { wiring.FromCommandLine(c); };
+        hooks.importFromCommandLine = [this](const std::string& c) {
+            exposedAtImport = window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed();
+            titlePaintsAtImport = titlePaints.count;
+            wiring.FromCommandLine(c);
+        };
         window.Load(hooks);
         wiring.StartUpFinished();
     }
@@ -284,20 +276,45 @@ protected:
         WriteMedmontExport(path, KnownCornea{}, o);
         return path;
     }
+    // Counts the paints of a widget.
+    struct PaintCounter : QObject
+    {
+        explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    };
     frmTopographerInterface_A window;
     ExamImportWiring wiring{window};
+    PaintCounter titlePaints{window.picTitle};
+    bool exposedAtImport = false;
+    int titlePaintsAtImport = 0;
 };
 
-TEST_F(ProgramImports, CommandLineImportShowsTheNewPatient)
+TEST_F(ProgramImports, CommandLineImportShowsTheNewPatientsExamOverAPaintedWindow)
 {
     Start(MedmontExport());
+    // The import's message comes over the window as it looks, not over an empty frame.
+    EXPECT_TRUE(exposedAtImport);
+    EXPECT_GT(titlePaintsAtImport, 0);
     EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
     EXPECT_EQ(window.CurrentRightExamNo, 1);
-    bool found = false;
-    for (const FakeUi::Message& m : ui.messages)
-        found = found || (m.text == "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace" && m.title == "New Patient");
-    EXPECT_TRUE(found);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace");
+    EXPECT_EQ(ui.messages[0].title, "New Patient");
     EXPECT_EQ(window.trePatient->findItems("Lovelace", Qt::MatchContains | Qt::MatchRecursive).size(), 1);
+    // The exam is shown, and its node is the selected one.
+    EXPECT_TRUE(window.picExam->isVisible());
+    EXPECT_FALSE(window.picPatient->isVisible());
+    ASSERT_EQ(CurrentPatient.RightExamCount, 1);
+    EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()),
+              QString::fromStdString(ExamNodeKey(CurrentPatient.id, CurrentPatient.RightExams(1).id)));
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/startup-import.png")));
 }
 
 TEST_F(ProgramImports, FileCommandsImportTheChosenFileAndRefillThePatientPage)
@@ -312,6 +329,22 @@ TEST_F(ProgramImports, FileCommandsImportTheChosenFileAndRefillThePatientPage)
     EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
     EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace");
     EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
+    // Typed changes on the page are kept or dropped before an import may replace them.
+    QTest::keyClicks(window.picPatient->txtPxLastName, "-King");
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::Cancel};
+    ui.paths = {path};
+    window.mnuImportZeiss->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, ChangedDetailsQuestion);
+    EXPECT_EQ(ui.paths.size(), 1u); // no chooser
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace-King");
+    ui.answers = {MsgAnswer::Yes};
+    ui.paths = {""};
+    window.mnuImportZeiss->trigger();
+    PatientRecord stored = CurrentPatient;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.LastName, "Lovelace-King");
     // A Keratron map that is not one.
     ui.messages.clear();
     ui.paths = {(Root() + "/x.XLB").toStdString()};
@@ -418,7 +451,7 @@ TEST(ExamImportCommandsTest, OculusRunsUnderTheBusyPointer)
     ExamImporters importers;
     importers.oculus = [&](int variant) { seen.push_back(ui.busyDepth * 10 + variant); };
     int refills = 0;
-    ExamImportCommands commands(importers, [&] { ++refills; });
+    ExamImportCommands commands(importers, {{}, [&] { ++refills; }, {}});
     commands.ImportOculusExam(2);
     commands.ImportOculusExam(1);
     EXPECT_EQ(seen, (std::vector<int>{12, 11}));
