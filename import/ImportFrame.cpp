@@ -183,13 +183,13 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
     leftExamNo = left;
     rightExamNo = right;
     const std::string patientText = PatientText(import, found);
-    if (existed) {
+    // A new patient's exam is shown too, not the patient page: the user comes for the exam.
+    if (existed)
         MainWindow().ShowExam(exam.IsLeftEye, exam.IsLeftEye ? left : right,
                               "Found a new " + eye + " eye exam for patient " + patientText + import.Note, "New Exam");
-    } else {
-        MainWindow().ShowPatient();
-        ShowMessage("Found a " + eye + " eye exam for NEW patient " + patientText + import.Note, "New Patient",
-                    MsgIcon::None);
-    }
+    else
+        MainWindow().ShowExam(exam.IsLeftEye, exam.IsLeftEye ? left : right,
+                              "Found a " + eye + " eye exam for NEW patient " + patientText + import.Note,
+                              "New Patient");
     return ImportOutcome::Imported;
 }

@@ -142,8 +142,11 @@ int32_t ReadMedmontExport(const std::string& path, MedmontExport& out)
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_file(path.c_str(), pugi::parse_default & ~pugi::parse_doctype);
     if (!parsed) {
-        ShowMessage(std::string("Error Parsing Export File: ") + parsed.description(), ProgramTitle,
-                    MsgIcon::Critical);
+        std::string reason = parsed.description();
+        // "File was not found" alone does not say which file was asked for.
+        if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
+            reason += ": " + path;
+        ShowMessage("Error Parsing Export File: " + reason, ProgramTitle, MsgIcon::Critical);
         return MedmontXmlError;
     }
 

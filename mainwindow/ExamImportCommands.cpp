@@ -3,15 +3,29 @@
 #include "catalogue/ProgramFolder.h"
 #include "common/UiServices.h"
 
+bool ExamImportCommands::Settled() const
+{
+    return !m_window.settleEdits || m_window.settleEdits();
+}
+
+void ExamImportCommands::Followed() const
+{
+    if (m_window.followImport)
+        m_window.followImport();
+}
+
 void ExamImportCommands::ImportChosen(const std::string& title, const std::string& filter,
                                       const std::function<void(std::string&)>& importer)
 {
+    if (!importer || !Settled())
+        return;
     std::string path = Ui().ChooseOpenFile(title, ProgramFolder().toStdString(), filter);
-    if (path.empty() || !importer)
+    if (path.empty())
         return;
     importer(path);
-    if (m_refillPatientPage)
-        m_refillPatientPage();
+    if (m_window.refillPatientPage)
+        m_window.refillPatientPage();
+    Followed();
 }
 
 void ExamImportCommands::OpenMedmontExam()
@@ -36,8 +50,11 @@ void ExamImportCommands::ImportTopConExam()
 
 void ExamImportCommands::ImportOculusExam(int variant)
 {
-    if (!m_importers.oculus)
+    if (!m_importers.oculus || !Settled())
         return;
-    BusyPointer busy;
-    m_importers.oculus(variant);
+    {
+        BusyPointer busy;
+        m_importers.oculus(variant);
+    }
+    Followed();
 }

@@ -6,13 +6,22 @@
 #include <string>
 
 // The File menu's exam imports. The file commands ask for the export with Ui()'s chooser,
-// starting in the program folder; a cancelled choice imports nothing. After a file import
-// the patient page is refilled from CurrentPatient.
+// starting in the program folder; a cancelled choice imports nothing. Before any of them
+// the patient page's unsaved changes are saved or dropped (or the command ends), so an
+// import never replaces the patient under them; after a file import the patient page is
+// refilled from CurrentPatient, and after every import the window follows what it showed.
 class ExamImportCommands
 {
 public:
-    ExamImportCommands(ExamImporters importers, std::function<void()> refillPatientPage)
-        : m_importers(std::move(importers)), m_refillPatientPage(std::move(refillPatientPage))
+    struct WindowHooks
+    {
+        std::function<bool()> settleEdits;      // false: the user stays with the edits
+        std::function<void()> refillPatientPage;
+        std::function<void()> followImport;
+    };
+
+    ExamImportCommands(ExamImporters importers, WindowHooks window)
+        : m_importers(std::move(importers)), m_window(std::move(window))
     {
     }
 
@@ -30,6 +39,9 @@ private:
     void ImportChosen(const std::string& title, const std::string& filter,
                       const std::function<void(std::string&)>& importer);
 
+    bool Settled() const;
+    void Followed() const;
+
     ExamImporters m_importers;
-    std::function<void()> m_refillPatientPage;
+    WindowHooks m_window;
 };

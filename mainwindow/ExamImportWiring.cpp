@@ -10,7 +10,9 @@
 
 ExamImportWiring::ExamImportWiring(frmTopographerInterface_A& window)
     : w(window), m_commands(ProgramImporters(window.CurrentLeftExamNo, window.CurrentRightExamNo),
-                            [&window] { window.ShowPatientControls(CurrentPatient); })
+                            {[&window] { return window.SettleEditsBeforeImport(); },
+                             [&window] { window.ShowPatientControls(CurrentPatient); },
+                             [&window] { window.FollowImport(); }})
 {
     connect(w.mnuOpenMedmontExam, &QAction::triggered, this, [this] { m_commands.OpenMedmontExam(); });
     connect(w.mnuOpenKeratronExam, &QAction::triggered, this, [this] { m_commands.OpenKeratronExam(); });
@@ -26,9 +28,14 @@ ExamImportWiring::ExamImportWiring(frmTopographerInterface_A& window)
     LocalImportServer::Hooks hooks;
     hooks.run = [this](const QString& command) {
         RunExamImportCommand(m_commands.Importers(), command.toStdString(), CommandSource::LinkRequest);
+        AfterImport();
     };
-    // An import must not swap the patient under an open dialog or an unfinished start-up.
-    hooks.mayRun = [this] { return m_startUpDone && QApplication::activeModalWidget() == nullptr; };
+    // An import must not swap the patient under an open dialog (the patient windows and the
+    // lens editors among them), under unsaved changes of the patient page, or into an
+    // unfinished start-up.
+    hooks.mayRun = [this] {
+        return m_startUpDone && QApplication::activeModalWidget() == nullptr && !w.UpdateRule().Enabled();
+    };
     hooks.raise = [this] {
         w.show();
         w.raise();
@@ -45,6 +52,14 @@ ExamImportWiring::~ExamImportWiring()
 void ExamImportWiring::FromCommandLine(const std::string& commandLine)
 {
     RunExamImportCommand(m_commands.Importers(), commandLine, CommandSource::CommandLine);
+    AfterImport();
+}
+
+void ExamImportWiring::AfterImport()
+{
+    // The page's fields never keep another patient's values (none are unsaved by now).
+    w.ShowPatientControls(CurrentPatient);
+    w.FollowImport();
 }
 
 bool ExamImportWiring::Listen(const QString& folder)

@@ -31,6 +31,9 @@ public:
     LocalImportServer& Server() { return *m_server; }
 
 private:
+    // A command-line or link import: the patient page's fields and the window follow it.
+    void AfterImport();
+
     frmTopographerInterface_A& w;
     ExamImportCommands m_commands;
     std::unique_ptr<LocalImportServer> m_server;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/ImportRequestFrame.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QVariant>
@@ -27,12 +28,24 @@ void Answer(QLocalSocket* socket, char answer)
     socket->disconnectFromServer();
 }
 
+void Drop(QLocalSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
 } // namespace
 
-LocalImportServer::LocalImportServer(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
+LocalImportServer::LocalImportServer(Hooks hooks, QObject* parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_server(new QLocalServer(this))
 {
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setMaxPendingConnections(8);
+    connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
     m_retry.setInterval(200);
     connect(&m_retry, &QTimer::timeout, this, [this] { RunWaiting(); });
+    m_watch.setInterval(1000);
+    connect(&m_watch, &QTimer::timeout, this, [this] { KeepListening(); });
 }
 
 LocalImportServer::~LocalImportServer() = default;
@@ -42,40 +55,63 @@ bool LocalImportServer::Listen(const QString& folder)
     const QString dir = folder.isEmpty() ? ImportServerFolder() : folder;
     if (dir.isEmpty())
         return false;
-    const QString path = dir + QLatin1Char('/') + QLatin1String(ImportServerName);
-    delete m_server;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->setMaxPendingConnections(8);
-    connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
-    if (m_server->listen(path))
+    m_path = dir + QLatin1Char('/') + QLatin1String(ImportServerName);
+    if (!ListenAtPath())
+        return false;
+    m_watch.start();
+    return true;
+}
+
+bool LocalImportServer::ListenAtPath()
+{
+    m_server->close();
+    if (m_server->listen(m_path))
         return true;
     // A socket that nobody answers was left by a program that ended.
     QLocalSocket probe;
-    probe.connectToServer(path);
+    probe.connectToServer(m_path);
     if (probe.waitForConnected(500))
         return false;
-    QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    QLocalServer::removeServer(m_path);
+    return m_server->listen(m_path);
 }
 
-QString LocalImportServer::SocketPath() const
+void LocalImportServer::KeepListening()
 {
-    return m_server ? m_server->fullServerName() : QString();
+    // Qt closes the server (and removes its file) when an accept fails, e.g. with every
+    // file descriptor in use; the links would then find no program until a restart.
+    if (!m_server->isListening() || !QFileInfo::exists(m_path))
+        ListenAtPath();
 }
 
 void LocalImportServer::OnConnection()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!SameUser(socket)) {
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
-        if (socket->bytesAvailable() > 0)
-            OnReadable(socket);
+    // Connections over the cap stay queued until a held one ends.
+    while (m_held < MaxHeldConnections) {
+        QLocalSocket* socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
+        Take(socket);
     }
+}
+
+void LocalImportServer::Take(QLocalSocket* socket)
+{
+    ++m_held;
+    connect(socket, &QObject::destroyed, this, [this] {
+        --m_held;
+        QTimer::singleShot(0, this, [this] { OnConnection(); });
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!SameUser(socket)) {
+        Drop(socket);
+        return;
+    }
+    // A connection that has not delivered its request by then is not kept.
+    QTimer::singleShot(IdleMilliseconds, socket, [socket] { Drop(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+    if (socket->bytesAvailable() > 0)
+        OnReadable(socket);
 }
 
 void LocalImportServer::OnReadable(QLocalSocket* socket)
@@ -88,7 +124,8 @@ void LocalImportServer::OnReadable(QLocalSocket* socket)
     if (state == RequestState::Incomplete)
         return;
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    if (state == RequestState::Refused || topic != QLatin1String(ImportTopic)) {
+    if (state == RequestState::Refused || topic != QLatin1String(ImportTopic) ||
+        m_waiting.size() >= MaxWaitingRequests) {
         Answer(socket, RequestRefused);
         return;
     }

@@ -1,5 +1,6 @@
 // mendra-send COMMAND...: hands one exam import command to the running program, as a
-// topographer's link does. Exit status 0 when the program took it.
+// topographer's link does. Exit status 0 when the program took it; "--help" or no command
+// prints the usage and sends nothing.
 #include "mainwindow/ImportRequestFrame.h"
 
 #include <QCoreApplication>
@@ -8,10 +9,26 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: mendra-send COMMAND  (the path of a Medmont export, Keratron, or TopCon followed by a file name)\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString command = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    const QString command = arguments.join(QLatin1Char(' '));
     const QString folder = ImportServerFolder();
     if (folder.isEmpty()) {
         std::fprintf(stderr, "mendra-send: no private folder for the program's socket\n");

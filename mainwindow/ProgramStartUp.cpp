@@ -13,10 +13,14 @@
 #include "mainwindow/frmTopographerInterface_A.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -26,6 +30,21 @@ void Run(const std::function<void()>& hook)
 {
     if (hook)
         hook();
+}
+
+// Shows the window and lets it paint, so that a message over it does not stand on an
+// empty (black) frame while start-up holds the event loop.
+void ShowPainted(QWidget& window)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 2000) {
+        QEventLoop pause;
+        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    window.repaint();
 }
 
 } // namespace
@@ -148,8 +167,11 @@ void ProgramStartUp::ClearEditorFlags()
 
 void ProgramStartUp::ImportFromCommandLine()
 {
-    if (m_hooks.importFromCommandLine)
-        m_hooks.importFromCommandLine(m_hooks.commandLine);
+    if (!m_hooks.importFromCommandLine)
+        return;
+    if (!m_hooks.commandLine.empty())
+        ShowPainted(w);
+    m_hooks.importFromCommandLine(m_hooks.commandLine);
 }
 
 void ProgramStartUp::ClearFitReturnPending()

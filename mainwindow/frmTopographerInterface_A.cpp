@@ -405,6 +405,7 @@ void frmTopographerInterface_A::ShowOnlyPage(QWidget* page)
     for (QWidget* w : {static_cast<QWidget*>(picTitle), static_cast<QWidget*>(picPatient),
                        static_cast<QWidget*>(picExam), static_cast<QWidget*>(picLens)})
         w->setVisible(w == page);
+    m_shownPatientId = page == picTitle ? 0 : CurrentPatient.id;
 }
 
 void frmTopographerInterface_A::ShowTitlePage()
@@ -469,6 +470,31 @@ void frmTopographerInterface_A::RefreshShownRecords()
         lblTopBar->setText(Q(TopBarText(2)));
     else if (m_shown == ShownPage::Lens)
         lblTopBar->setText(Q(TopBarText(3)));
+    ShowCurrentFile();
+    SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
+}
+
+void frmTopographerInterface_A::FollowImport()
+{
+    if (CurrentPatient.id == 0)
+        return;
+    if (m_shownPatientId != CurrentPatient.id)
+        ShowPatient();
+    switch (m_shown) {
+    case ShownPage::Exam:
+        // A failed analysis leaves CurrentExam as it was; the exam shown is the current one.
+        if (CurrentExam.id != ShownExam.id)
+            CurrentExam = ShownExam;
+        SelectExamNode(ShownExam);
+        m_currentFileKind = "EXAM";
+        break;
+    case ShownPage::Patient:
+        SelectPatientNode(CurrentPatient.id);
+        m_currentFileKind = "PATIENT";
+        break;
+    case ShownPage::Lens: SelectLensNode(CurrentExam, CurrentLens.id); break;
+    case ShownPage::Title: break;
+    }
     ShowCurrentFile();
     SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
 }
@@ -701,6 +727,12 @@ void frmTopographerInterface_A::mnuAddNewPatient_Click()
 
 void frmTopographerInterface_A::mnuEditPatientDetails_Click()
 {
+    // Only a patient entered from typed keratometry is edited there: its save would make
+    // any other patient a manual one.
+    if (!EditPatientEnabledFor(CurrentPatient)) {
+        SetEditPatientEnabled(false);
+        return;
+    }
     Windows().EditPatient();
 }
 

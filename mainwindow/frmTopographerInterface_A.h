@@ -59,6 +59,13 @@ public:
 
     // The patient page filled from the record (PatientPage::ShowPatientControls).
     void ShowPatientControls(const PatientRecord& patient);
+    // Before an import the user started: the patient page's unsaved changes are saved or
+    // dropped. False when the user chose to stay (or the save failed).
+    bool SettleEditsBeforeImport() { return SettlePendingEdits(); }
+    // After an import: the page in view belongs to CurrentPatient (the patient page when
+    // the import could not show an exam), the tree selects that page's node, and the
+    // "Current File" frame and "Edit Px" follow.
+    void FollowImport();
 
     // What ends the program once the main window has closed (QCoreApplication::quit
     // unless a test replaces it).
@@ -178,6 +185,7 @@ private:
     void EndProgram();
 
     ShownPage m_shown = ShownPage::Title;
+    int32_t m_shownPatientId = 0; // whose record the page in view shows
     std::string m_currentFileKind; // the kind of node the "Current File" frame shows
     QPalette m_panelPalette; // the pages and panels over the black client area
     DatabaseCommands m_databaseCommands;

@@ -198,7 +198,7 @@ TEST_F(InterruptedImport, KnownPatientsBirthDateIsNotRead)
     WriteZeissExport(exports + "/z2.csv", ToricCornea(), z);
     ui.messages.clear();
     ImportZeissExam(patient, left, right, exports + "/z2.csv", 0);
-    EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    EXPECT_EQ(Texts(), std::vector<std::string>{window.lastMessage}); // only the window's "New Exam" box
     EXPECT_EQ(patient.RightExamCount, 2);
     EXPECT_EQ(patient.DOB, (Date{1958, 11, 7, 0, 0, 0}));
     // The same for Oculus, whose source id holds the birth date as written (here one that
@@ -220,7 +220,7 @@ TEST_F(InterruptedImport, KnownPatientsBirthDateIsNotRead)
     const std::string o2 = write("/o2", line, 7.7);
     ui.messages.clear();
     ImportOculusExam(patient, left, right, o2, 0);
-    EXPECT_TRUE(ui.messages.empty()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    EXPECT_EQ(Texts(), std::vector<std::string>{window.lastMessage}); // only the window's "New Exam" box
     EXPECT_EQ(patient.LeftExamCount, 1);
     EXPECT_EQ(patient.DOB, (Date{1967, 11, 7, 0, 0, 0}));
     // A new patient's birth date must be a date: the exam is refused, nothing stored.

@@ -195,7 +195,9 @@ TEST_F(KeratronImport, KnownPatientsBirthDateIsNeitherReadNorChanged)
         ui.messages.clear();
         Import();
         EXPECT_EQ(patient.LeftExamCount, n) << text;
-        EXPECT_EQ(ui.messages.size(), 0u) << text; // a known patient's exam is shown, not told
+        // A known patient's exam is shown, with only the window's "New Exam" box.
+        EXPECT_EQ(Texts(), std::vector<std::string>{window.lastMessage}) << text;
+        EXPECT_EQ(window.lastTitle, "New Exam") << text;
         EXPECT_EQ(patient.DOB, born) << text;
     }
     EXPECT_EQ(Count("Patient"), 1);

@@ -74,7 +74,8 @@ TEST_F(MedmontImport, NewPatientEndToEnd)
     EXPECT_NEAR(FinalSimK.FlatP, 0.75, 1e-6);
     EXPECT_GT(exam.R0Flat, exam.R0Steep); // the system's fit is stored with the exam
 
-    EXPECT_EQ(window.calls, std::vector<std::string>{"ShowPatient"});
+    // The new patient's exam is shown, as any imported exam is.
+    EXPECT_EQ(window.calls, std::vector<std::string>{"ShowExam L 1"});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Found a LEFT eye exam for NEW patient Mrs Ada Lovelace");
     EXPECT_EQ(ui.messages[0].title, "New Patient");
@@ -204,7 +205,7 @@ TEST_F(MedmontImport, ChosenThroughTheFrameOnce)
     ui.messages.clear();
     EXPECT_EQ(Import(exports + "/second.mxf"), MedmontImported);
     EXPECT_EQ(DatabaseText(), before);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.size(), 1u); // the window's "Old Exam" box
     EXPECT_EQ(window.calls, std::vector<std::string>{"ShowExam L 1"});
     EXPECT_EQ(window.lastMessage, "This exam for patient Mrs Augusta Lovelace has been imported previously");
     EXPECT_EQ(window.lastTitle, "Old Exam");
@@ -213,6 +214,7 @@ TEST_F(MedmontImport, ChosenThroughTheFrameOnce)
     Sql("INSERT INTO Patient (strPatientID, sourceid) VALUES ('P9', 'P9')");
     Sql("UPDATE Exam SET PatientID = (SELECT id FROM Patient WHERE sourceid = 'P9') WHERE strExamID = 'TEST2'");
     window.calls.clear();
+    ui.messages.clear();
     EXPECT_EQ(Import(exports + "/second.mxf"), MedmontImported);
     EXPECT_EQ(Texts(), std::vector<std::string>{"DB Error: Exam seen before, Patient found in DB butExam not found in Patient record"});
     EXPECT_EQ(window.calls, std::vector<std::string>{"ShowExam L 0"});

@@ -1,3 +1,4 @@
+#include "LinkClient.h"
 #include "MainWindowTestEnv.h"
 #include "SyntheticTopography.h"
 #include "mainwindow/ExamImportCommand.h"
@@ -7,6 +8,9 @@
 #include "mainwindow/frmNewKeratronMapSummary.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 #include "database/PatientTree.h"
+#include "database/PatientTreeKey.h"
+#include "mainwindow/ExamPage.h"
+#include "mainwindow/PatientPage.h"
 #include "import/OculusImport.h"
 #include "mainwindow/ExamImportCommands.h"
 #include "topography/Analyser.h"
@@ -23,8 +27,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,22 +50,69 @@ ExamImporters Recording(std::vector<std::string>& log)
     return i;
 }
 
-// Sends one framed request and returns the one-byte answer ("" when none came).
-QByteArray Send(const QString& socketPath, const QByteArray& request)
+// A child process that opens `count` connections to the socket and holds them, sending
+// nothing, until the object goes; its end closes them all.
+class ConnectionFlood
 {
-    QLocalSocket client;
-    client.connectToServer(socketPath);
-    if (!client.waitForConnected(2000))
-        return "no server";
-    client.write(request);
-    client.flush();
-    QByteArray answer;
-    (void)QTest::qWaitFor([&] {
-        answer += client.readAll();
-        return !answer.isEmpty() || client.state() == QLocalSocket::UnconnectedState;
-    }, 3000);
-    return answer + client.readAll();
-}
+public:
+    ConnectionFlood(const QString& socketPath, int count)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::copy_n(path.constData(), std::min<std::size_t>(path.size(), sizeof address.sun_path - 1),
+                    address.sun_path);
+        if (::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_release[1]);
+            for (int i = 0; i < count; ++i) {
+                const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (s < 0 || ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                    break;
+            }
+            char c;
+            while (::read(m_release[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(m_release[0]);
+    }
+    ~ConnectionFlood() { End(); }
+    bool Started() const { return m_child > 0; }
+    void End()
+    {
+        if (m_child <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_child = 0;
+};
+
+// Lowers this process's limit of open files to what it has open now plus `spare`, for the
+// life of the object.
+class FewFileDescriptors
+{
+public:
+    explicit FewFileDescriptors(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        const auto open = static_cast<rlim_t>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+        rlimit low = m_old;
+        low.rlim_cur = open + static_cast<rlim_t>(spare);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~FewFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
 
 } // namespace
 
@@ -147,6 +206,50 @@ TEST_F(LinkServer, RequestsWaitWhileAModalWindowIsOpen)
     EXPECT_EQ(server->Waiting(), 0u);
 }
 
+TEST_F(LinkServer, AFloodOfIdleConnectionsLeavesTheSocketWorking)
+{
+    {
+        // Without a cap, 200 idle connections would use up these descriptors and Qt would
+        // close the server and remove its file.
+        ConnectionFlood flood(server->SocketPath(), 200);
+        ASSERT_TRUE(flood.Started());
+        FewFileDescriptors few(48);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->Held() == LocalImportServer::MaxHeldConnections; }, 3000));
+        QTest::qWait(300);
+        EXPECT_EQ(server->Held(), LocalImportServer::MaxHeldConnections);
+        EXPECT_TRUE(QFileInfo::exists(server->SocketPath()));
+        flood.End();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->Held() == 0; }, 5000));
+    }
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Main", "/after.mxf")), QByteArray(1, RequestAccepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
+    EXPECT_EQ(runs[1], "/after.mxf");
+}
+
+TEST_F(LinkServer, IdleConnectionsAreClosedAfterAShortTime)
+{
+    QLocalSocket silent, partial;
+    silent.connectToServer(server->SocketPath());
+    partial.connectToServer(server->SocketPath());
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    ASSERT_TRUE(partial.waitForConnected(2000));
+    partial.write(EncodeImportRequest("Main", "/half.mxf").left(6));
+    partial.flush();
+    const auto closed = [](QLocalSocket& s) { return s.state() == QLocalSocket::UnconnectedState; };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed(silent) && closed(partial); },
+                                LocalImportServer::IdleMilliseconds + 2000));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(server->Held(), 0);
+}
+
+TEST_F(LinkServer, ALostSocketFileIsMadeAgain)
+{
+    ASSERT_TRUE(QFile::remove(server->SocketPath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(server->SocketPath()); }, 3000));
+    EXPECT_EQ(Send(server->SocketPath(), EncodeImportRequest("Main", "Keratron")), QByteArray(1, RequestAccepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.size() == 2; }, 3000));
+}
+
 // ---- The imports in the program's main window ----
 
 class ProgramImports : public MainWindowTest
@@ -157,7 +260,11 @@ protected:
         StartUpHooks hooks;
         hooks.initialiseAnalyser = [] { InitialiseAnalyser(); };
         hooks.commandLine = commandLine;
-        hooks.importFromCommandLine = [this](const std::string& c) { wiring.FromCommandLine(c); };
+        hooks.importFromCommandLine = [this](const std::string& c) {
+            exposedAtImport = window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed();
+            titlePaintsAtImport = titlePaints.count;
+            wiring.FromCommandLine(c);
+        };
         window.Load(hooks);
         wiring.StartUpFinished();
     }
@@ -169,20 +276,45 @@ protected:
         WriteMedmontExport(path, KnownCornea{}, o);
         return path;
     }
+    // Counts the paints of a widget.
+    struct PaintCounter : QObject
+    {
+        explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    };
     frmTopographerInterface_A window;
     ExamImportWiring wiring{window};
+    PaintCounter titlePaints{window.picTitle};
+    bool exposedAtImport = false;
+    int titlePaintsAtImport = 0;
 };
 
-TEST_F(ProgramImports, CommandLineImportShowsTheNewPatient)
+TEST_F(ProgramImports, CommandLineImportShowsTheNewPatientsExamOverAPaintedWindow)
 {
     Start(MedmontExport());
+    // The import's message comes over the window as it looks, not over an empty frame.
+    EXPECT_TRUE(exposedAtImport);
+    EXPECT_GT(titlePaintsAtImport, 0);
     EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
     EXPECT_EQ(window.CurrentRightExamNo, 1);
-    bool found = false;
-    for (const FakeUi::Message& m : ui.messages)
-        found = found || (m.text == "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace" && m.title == "New Patient");
-    EXPECT_TRUE(found);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace");
+    EXPECT_EQ(ui.messages[0].title, "New Patient");
     EXPECT_EQ(window.trePatient->findItems("Lovelace", Qt::MatchContains | Qt::MatchRecursive).size(), 1);
+    // The exam is shown, and its node is the selected one.
+    EXPECT_TRUE(window.picExam->isVisible());
+    EXPECT_FALSE(window.picPatient->isVisible());
+    ASSERT_EQ(CurrentPatient.RightExamCount, 1);
+    EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()),
+              QString::fromStdString(ExamNodeKey(CurrentPatient.id, CurrentPatient.RightExams(1).id)));
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/startup-import.png")));
 }
 
 TEST_F(ProgramImports, FileCommandsImportTheChosenFileAndRefillThePatientPage)
@@ -197,6 +329,22 @@ TEST_F(ProgramImports, FileCommandsImportTheChosenFileAndRefillThePatientPage)
     EXPECT_EQ(CurrentPatient.LastName, "Lovelace");
     EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace");
     EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
+    // Typed changes on the page are kept or dropped before an import may replace them.
+    QTest::keyClicks(window.picPatient->txtPxLastName, "-King");
+    ui.messages.clear();
+    ui.answers = {MsgAnswer::Cancel};
+    ui.paths = {path};
+    window.mnuImportZeiss->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, ChangedDetailsQuestion);
+    EXPECT_EQ(ui.paths.size(), 1u); // no chooser
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace-King");
+    ui.answers = {MsgAnswer::Yes};
+    ui.paths = {""};
+    window.mnuImportZeiss->trigger();
+    PatientRecord stored = CurrentPatient;
+    ASSERT_TRUE(LoadPatient(stored));
+    EXPECT_EQ(stored.LastName, "Lovelace-King");
     // A Keratron map that is not one.
     ui.messages.clear();
     ui.paths = {(Root() + "/x.XLB").toStdString()};
@@ -307,7 +455,7 @@ TEST(ExamImportCommandsTest, OculusRunsUnderTheBusyPointer)
     ExamImporters importers;
     importers.oculus = [&](int variant) { seen.push_back(ui.busyDepth * 10 + variant); };
     int refills = 0;
-    ExamImportCommands commands(importers, [&] { ++refills; });
+    ExamImportCommands commands(importers, {{}, [&] { ++refills; }, {}});
     commands.ImportOculusExam(2);
     commands.ImportOculusExam(1);
     EXPECT_EQ(seen, (std::vector<int>{12, 11}));

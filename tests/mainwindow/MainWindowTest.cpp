@@ -91,6 +91,7 @@ TEST_F(WindowTest, NewPxEditPxAndThePictureCallTheWindowLauncher)
     EXPECT_EQ(window.CurrentRightExamNo, 2);
     window.mnuAddNewPatient->trigger();
     window.mnuEditPatientDetails->trigger(); // disabled since start-up
+    CurrentPatient.PhotoPath = "MANUAL"; // the only patients the window edits
     window.cmdEditPx->setEnabled(true);
     window.mnuEditPatientDetails->setEnabled(true);
     QTest::mouseClick(window.cmdEditPx, Qt::LeftButton);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/MainWindowLink.h"
+#include "common/UiServices.h"
 
 #include <string>
 #include <vector>
 
 // Records the calls lower layers make up to the main window, one text per call
-// ("ShowPatient", "ShowPatientFresh", "ShowExam L 2", "GetPatientDetails").
+// ("ShowPatient", "ShowPatientFresh", "ShowExam L 2", "GetPatientDetails"); a message of
+// ShowExam goes to Ui() as the window's box.
 // Constructing one registers it; destroying it unregisters it.
 class FakeMainWindow final : public MainWindowLink
 {
@@ -22,6 +24,9 @@ public:
         calls.push_back(std::string("ShowExam ") + (isLeftEye ? "L " : "R ") + std::to_string(examNumber));
         lastMessage = message;
         lastTitle = title;
+        // Shown in a box, as the window does for an exam it can show.
+        if (!message.empty() && examNumber > 0)
+            Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
     }
     void GetPatientDetails() override { calls.push_back("GetPatientDetails"); }
     void RefreshShownRecords() override { calls.push_back("RefreshShownRecords"); }

@@ -1,0 +1,221 @@
+// Exams that arrive by the link while the user works in the main window: sent through the
+// window's own socket, with the patient page typed into as the user types.
+#include "LinkClient.h"
+#include "SyntheticTopography.h"
+#include "WindowTestEnv.h"
+#include "mainwindow/ExamImportWiring.h"
+#include "mainwindow/ExamPage.h"
+#include "mainwindow/ImportRequestFrame.h"
+#include "mainwindow/LocalImportServer.h"
+#include "topography/Analyser.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+class LinkImports : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        InitialiseAnalyser();
+        ASSERT_TRUE(socketFolder.isValid());
+        ASSERT_TRUE(wiring.Listen(socketFolder.path()));
+        wiring.StartUpFinished();
+    }
+
+    // A Medmont export of Ada Lovelace's right eye, exam `id`.
+    std::string Export(const std::string& id)
+    {
+        MedmontExportOptions o;
+        o.WithPatient = true;
+        o.Id = id;
+        o.PatientId = "ADA";
+        const std::string path = (Root() + "/" + QString::fromStdString(id) + ".mxf").toStdString();
+        WriteMedmontExport(path, KnownCornea{}, o);
+        return path;
+    }
+
+    void SendExam(const std::string& path)
+    {
+        ASSERT_EQ(Send(wiring.Server().SocketPath(), EncodeImportRequest("Main", QString::fromStdString(path))),
+                  QByteArray(1, RequestAccepted));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wiring.Server().Acknowledged() > acknowledged; }, 3000));
+        ++acknowledged;
+    }
+
+    // Waits for the link's import to have run; false when it is still held.
+    bool Imported(int timeoutMs = 3000)
+    {
+        return QTest::qWaitFor([&] { return wiring.Server().Waiting() == 0; }, timeoutMs);
+    }
+
+    QString SelectedKey() const { return PatientTree::NodeKey(window.trePatient->SelectedNode()); }
+
+    static PatientRecord Stored(int32_t id)
+    {
+        PatientRecord p;
+        p.id = id;
+        EXPECT_TRUE(LoadPatient(p));
+        return p;
+    }
+
+    void TypeNotes(const QString& text)
+    {
+        window.picPatient->rtbComments->setFocus();
+        QTest::keyClick(window.picPatient->rtbComments, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window.picPatient->rtbComments, text);
+    }
+
+    QTemporaryDir socketFolder;
+    ExamImportWiring wiring{window};
+    int acknowledged = 0;
+};
+
+} // namespace
+
+TEST_F(LinkImports, AnExamWaitsForThePatientPagesEditsThenShowsItsPatient)
+{
+    Click(PatientNodeKey(anna.id));
+    QTest::keyClicks(window.picPatient->txtPxLastName, "son");
+    TypeNotes(" - typed");
+    ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
+
+    SendExam(Export("T1"));
+    EXPECT_FALSE(Imported(800)) << "the import must wait for the typed changes";
+    EXPECT_EQ(CurrentPatient.id, anna.id);
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Bergson");
+    EXPECT_TRUE(ui.messages.empty());
+
+    QTest::mouseClick(window.picPatient->cmdSavePxDetails, Qt::LeftButton);
+    ASSERT_TRUE(Imported());
+    const PatientRecord ada = CurrentPatient;
+    EXPECT_EQ(ada.LastName, "Lovelace");
+    ASSERT_EQ(ada.RightExamCount, 1);
+    // The new patient's exam is shown, its node selected, the page's fields are hers.
+    EXPECT_TRUE(window.picExam->isVisible());
+    EXPECT_EQ(SelectedKey(), QString::fromStdString(ExamNodeKey(ada.id, ada.RightExams(1).id)));
+    EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace");
+    EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
+    EXPECT_EQ(window.lblCurrentPatient->text(), "Ada Lovelace");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace");
+    EXPECT_EQ(ui.messages[0].title, "New Patient");
+
+    // Each patient's row holds what was typed for it, and only that.
+    const PatientRecord annaNow = Stored(anna.id);
+    EXPECT_EQ(annaNow.LastName, "Bergson");
+    EXPECT_EQ(annaNow.Notes, "first visit - typed");
+    const PatientRecord adaNow = Stored(ada.id);
+    EXPECT_EQ(adaNow.LastName, "Lovelace");
+    EXPECT_EQ(adaNow.FirstName, "Ada");
+    EXPECT_EQ(adaNow.Notes, "");
+}
+
+TEST_F(LinkImports, DroppedEditsLetTheExamInAndEditPxFollowsItsPatient)
+{
+    SendExam(Export("T1"));
+    ASSERT_TRUE(Imported());
+    const int32_t adaId = CurrentPatient.id;
+    ASSERT_NE(adaId, 0);
+
+    // Carl was entered from typed keratometry: his page may be edited in "Edit Patient".
+    Click(PatientNodeKey(carl.id));
+    ASSERT_TRUE(window.cmdEditPx->isEnabled());
+    TypeNotes(" - not kept");
+    SendExam(Export("T2"));
+    EXPECT_FALSE(Imported(800));
+    EXPECT_EQ(CurrentPatient.id, carl.id);
+
+    // Leaving the page without keeping the changes lets the exam in.
+    ui.answers = {MsgAnswer::No};
+    Click(ExamKey(anna));
+    ASSERT_TRUE(Imported());
+    EXPECT_EQ(CurrentPatient.id, adaId);
+    ASSERT_EQ(CurrentPatient.RightExamCount, 2);
+    EXPECT_EQ(SelectedKey(), QString::fromStdString(ExamNodeKey(adaId, CurrentPatient.RightExams(2).id)));
+    EXPECT_EQ(Stored(carl.id).Notes, "first visit");
+    EXPECT_EQ(Stored(carl.id).PhotoPath, "MANUAL");
+
+    // Ada came from a topographer: "Edit Px" and "Edit Patient Details ..." are off, and
+    // the command does not open the window for her.
+    EXPECT_FALSE(window.cmdEditPx->isEnabled());
+    EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
+    launcher.calls.clear();
+    window.mnuEditPatientDetails_Click();
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(LinkImports, AnOldExamSelectsItsNode)
+{
+    const std::string path = Export("T1");
+    SendExam(path);
+    ASSERT_TRUE(Imported());
+    const PatientRecord ada = CurrentPatient;
+    Click(ExamKey(anna));
+    ASSERT_EQ(SelectedKey(), QString::fromStdString(ExamKey(anna)));
+    ui.messages.clear();
+
+    SendExam(path);
+    ASSERT_TRUE(Imported());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Old Exam");
+    EXPECT_EQ(CurrentPatient.id, ada.id);
+    EXPECT_TRUE(window.picExam->isVisible());
+    // "Delete Selected" now names the exam in view, not Anna's.
+    EXPECT_EQ(SelectedKey(), QString::fromStdString(ExamNodeKey(ada.id, ada.RightExams(1).id)));
+    EXPECT_EQ(window.lblCurrentPatient->text(), "Ada Lovelace");
+}
+
+// ---- mendra-send, the links' stand-in ----
+
+namespace {
+
+struct SendResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+SendResult RunMendraSend(const QString& runtimeFolder, const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CORVIA_MENDRA_SEND), arguments);
+    // The event loop runs meanwhile, so the window's socket answers.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST_F(LinkImports, MendraSendPrintsItsUsageAndNamesAMissingFile)
+{
+    const QString usage = QStringLiteral("Usage: mendra-send COMMAND");
+    const SendResult help = RunMendraSend(socketFolder.path(), {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
+    const SendResult none = RunMendraSend(socketFolder.path(), {});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.startsWith(usage)) << none.err.toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(wiring.Server().Acknowledged(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    const QString missing = Root() + QStringLiteral("/not here.mxf");
+    const SendResult sent = RunMendraSend(socketFolder.path(), {missing});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages.empty(); }, 3000));
+    EXPECT_EQ(ui.messages[0].text, "Error Parsing Export File: File was not found: " + missing.toStdString());
+}
