@@ -85,24 +85,25 @@ LensPage::LensPage(QWidget* parent) : QWidget(parent)
     cmdCopylens = PageButton(this, QStringLiteral("Copy This Lens"), "cmdCopylens", x, y, 120);
     Command1 = PageButton(this, QStringLiteral("?"), "Command1", x + 126, y, 24);
     Command1->setToolTip(QStringLiteral("What is this for?"));
-    y += 30;
 
+    // The help opens over the fluorescein picture's top right corner: the summary column has no
+    // room left under its buttons.
+    constexpr int HelpWidth = 300;
     picExplainCopy = new QWidget(this);
     picExplainCopy->setObjectName(QStringLiteral("picExplainCopy"));
     picExplainCopy->setAutoFillBackground(true);
-    picExplainCopy->setGeometry(x, y, 200, 150);
     auto* heading2 = new QLabel(QStringLiteral("WHY MAKE A COPY?"), picExplainCopy);
-    heading2->setGeometry(4, 4, 192, 18);
+    heading2->setGeometry(4, 4, HelpWidth - 8, 18);
     auto* text = new QLabel(QStringLiteral("To change the parameters for a second or subsequent lens, first make a copy "
                                            "then click on the copy in the tree control and make the changes. This "
                                            "will retain the original lens for reference."),
                             picExplainCopy);
     text->setWordWrap(true);
     // The box is as tall as the wrapped text needs in the page's font.
-    const int textHeight = text->heightForWidth(192);
-    text->setGeometry(4, 24, 192, textHeight);
-    Command2 = PageButton(picExplainCopy, QStringLiteral("OK"), "Command2", 70, 28 + textHeight, 60);
-    picExplainCopy->resize(200, 28 + textHeight + 28);
+    const int textHeight = text->heightForWidth(HelpWidth - 8);
+    text->setGeometry(4, 24, HelpWidth - 8, textHeight);
+    Command2 = PageButton(picExplainCopy, QStringLiteral("OK"), "Command2", (HelpWidth - 60) / 2, 28 + textHeight, 60);
+    picExplainCopy->setGeometry(FluSide - HelpWidth - 10, 10, HelpWidth, 28 + textHeight + 28);
     picExplainCopy->setVisible(false);
 
     cmdSaveLens = PageButton(this, QStringLiteral("Save Changes"), "cmdSaveLens", x, 500, 100);

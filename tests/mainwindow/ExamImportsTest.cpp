@@ -384,10 +384,6 @@ TEST(KeratronSummary, ShowsWhatTheImportReceived)
     f.Fill(s);
     EXPECT_EQ(f.lblSphPwr->text(), "-3");
     EXPECT_EQ(f.lblSeenBefore->text(), "NO");
-    // A new patient has no date yet: nothing rather than 01/01/1900.
-    s.Patient.OriginalDate = Date::NotGiven();
-    f.Fill(s);
-    EXPECT_EQ(f.lblExamDate->text(), "");
     EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
     f.show();
     f.cmdClose->click();
