@@ -1,10 +1,9 @@
 #pragma once
 
-#include "FakeUi.h"
-#include "TempProgramFolder.h"
+#include "ProgramFolderTest.h"
 #include "common/Preferences.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -13,40 +12,24 @@
 
 // Each test gets its own program folder and settings folder, a scripted user and
 // fresh preference values.
-class CatalogueTest : public ::testing::Test
+class CatalogueTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid());
-        m_folder.Point();
+        ProgramFolderTest::SetUp();
         ResetPreferences();
     }
     void TearDown() override
     {
         ResetPreferences();
-        m_folder.Restore();
+        ProgramFolderTest::TearDown();
     }
 
-    QString Home() const { return m_folder.Home(); }
-    QString Root() const { return m_folder.Root(); }
-
+    // The catalogue's files are read and written as plain strings.
     static void WriteBytes(const QString& path, const std::string& bytes)
     {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        ProgramFolderTest::WriteBytes(path, QByteArray::fromStdString(bytes));
     }
-    static std::string ReadBytes(const QString& path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return f.readAll().toStdString();
-    }
-
-    FakeUi ui;
-
-private:
-    TempProgramFolder m_folder;
+    static std::string ReadBytes(const QString& path) { return ProgramFolderTest::ReadBytes(path).toStdString(); }
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CatalogueTestEnv.h"
+#include "SaveShot.h"
 
 #include <QDir>
-#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -20,7 +20,6 @@ protected:
 
     static void SaveShot(QWidget& window, const char* name)
     {
-        ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
-        EXPECT_TRUE(window.grab().toImage().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/") + name + ".png"));
+        ::SaveShot(window, QString::fromLatin1(name) + ".png");
     }
 };

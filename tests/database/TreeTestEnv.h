@@ -68,13 +68,6 @@ protected:
     std::string Selected() const { return PatientTree::NodeKey(patientTree->SelectedNode()).toStdString(); }
     bool Has(const std::string& key) const { return patientTree->FindNode(QString::fromStdString(key)) != nullptr; }
     void Select(const std::string& key) { ASSERT_TRUE(patientTree->SelectNode(QString::fromStdString(key))); }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> out;
-        for (const auto& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
 
     std::unique_ptr<PatientTree> patientTree;
     FakeMainWindow mainWindow;

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "FakeUi.h"
-#include "TempProgramFolder.h"
+#include "DefaultsFolderTest.h"
 #include "catalogue/MaterialStore.h"
-#include "catalogue/ProgramFolder.h"
-#include "common/WorkingState.h"
-#include "database/DatabaseFile.h"
 #include "database/PatientStore.h"
 #include "engine/Cornea.h"
 #include "engine/CustomLenses.h"
@@ -14,26 +10,19 @@
 #include "engine/VeloraSetters.h"
 #include "engine/VeloraTables.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
-
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <string>
 
 // Each test gets a program folder with the shipped databases, one patient with a right-eye
 // exam in the open database, the material list, the Velora tables and the Nimbra blend
 // radii, a spherical cornea of 7.80 mm and a scripted user.
-class EditorTest : public ::testing::Test
+class EditorTest : public DefaultsFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid());
-        m_folder.Point();
-        ResetWorkingState();
-        ASSERT_TRUE(SetUpProgramFolder(CORVIA_DEFAULTS_DIR));
+        DefaultsFolderTest::SetUp();
         QString path;
         ASSERT_TRUE(OpenDBAccess2000(path));
         LoadRigidMatList();
@@ -55,13 +44,6 @@ protected:
         ASSERT_TRUE(DBFindRigidMatByName("Brevan RV", brevan));
         ui.messages.clear();
     }
-    void TearDown() override
-    {
-        CloseDatabase();
-        ResetWorkingState();
-        m_folder.Restore();
-    }
-
     // The right eye's spectacle prescription, with its prescription at the eye.
     static void SetPrescription(double sph, double cyl, double axis, double bvd, double add)
     {
@@ -130,24 +112,5 @@ protected:
         return Material(lens);
     }
 
-    static QSqlQuery Sql(const QString& sql, std::initializer_list<QVariant> values = {})
-    {
-        QSqlQuery q(DBConnection());
-        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return q;
-    }
-    static QVariant One(const QString& sql, std::initializer_list<QVariant> values = {})
-    {
-        QSqlQuery q = Sql(sql, values);
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-    FakeUi ui;
     RigidMat brevan;
-
-private:
-    TempProgramFolder m_folder;
 };

@@ -1,4 +1,5 @@
 #include "EditorTestEnv.h"
+#include "SaveShot.h"
 #include "WholeTexts.h"
 
 #include "database/LensStore.h"
@@ -42,12 +43,6 @@ void PressArrow(Spinex1* box, bool up)
 {
     QWidget* arrows = box->ArrowButtons();
     QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, up ? 2 : arrows->height() - 2));
-}
-
-void SaveShot(QWidget& window, const char* name)
-{
-    ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
-    EXPECT_TRUE(window.grab().toImage().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/") + QLatin1String(name)));
 }
 
 // The findings of ClippedTexts that concern a control showing `text`.

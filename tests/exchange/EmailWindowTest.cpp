@@ -1,6 +1,5 @@
-#include "FakeUi.h"
+#include "ProgramFolderTest.h"
 #include "RecordingMailClient.h"
-#include "TempProgramFolder.h"
 
 #include "common/Preferences.h"
 #include "common/WorkingState.h"
@@ -26,13 +25,13 @@
 namespace {
 
 // A current patient, the practice, the laboratory's address and a recording mail client.
-class EmailWindowTest : public ::testing::Test
+class EmailWindowTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid() && client.Ready());
-        m_folder.Point();
+        ASSERT_TRUE(client.Ready());
+        ProgramFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(Home() + "/pdf"));
         ResetPreferences();
         ResetWorkingState();
@@ -48,22 +47,12 @@ protected:
         ResetOrderState();
         ResetWorkingState();
         ResetPreferences();
-        m_folder.Restore();
+        ProgramFolderTest::TearDown();
     }
 
-    QString Home() const { return m_folder.Home(); }
-    static void Write(const QString& path)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4");
-    }
+    static void Write(const QString& path) { WriteBytes(path, "%PDF-1.4"); }
 
-    FakeUi ui;
     RecordingMailClient client;
-
-private:
-    TempProgramFolder m_folder;
 };
 
 TEST_F(EmailWindowTest, SubjectOpeningAndStatusFollowThePatientAndTheAttachment)

@@ -1,11 +1,7 @@
-#include "FakeUi.h"
+#include "DefaultsFolderTest.h"
 #include "FullDisk.h"
-#include "TempProgramFolder.h"
 
-#include "catalogue/ProgramFolder.h"
 #include "common/Preferences.h"
-#include "common/WorkingState.h"
-#include "database/DatabaseFile.h"
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"
@@ -61,16 +57,13 @@ ExamRecord Exam(const char* topographer, const char* file, bool left, double fla
 
 // A patient with a Medmont exam (right), a Keratron exam (left) and a typed exam (left),
 // lenses on the first two, and the exam files in the exam-file folder.
-class ExchangePackageTest : public ::testing::Test
+class ExchangePackageTest : public DefaultsFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid());
-        m_folder.Point();
-        ResetWorkingState();
         ResetPreferences();
-        ASSERT_TRUE(SetUpProgramFolder(CORVIA_DEFAULTS_DIR));
+        DefaultsFolderTest::SetUp();
         QString path;
         ASSERT_TRUE(OpenDBAccess2000(path));
         std::string id = "EX-1";
@@ -118,13 +111,9 @@ protected:
     }
     void TearDown() override
     {
-        CloseDatabase();
-        ResetWorkingState();
+        DefaultsFolderTest::TearDown();
         ResetPreferences();
-        m_folder.Restore();
     }
-
-    QString Home() const { return m_folder.Home(); }
 
     static std::vector<std::string> Entries(const std::string& zipPath)
     {
@@ -138,11 +127,6 @@ protected:
         zip_close(za);
         return names;
     }
-
-    FakeUi ui;
-
-private:
-    TempProgramFolder m_folder;
 };
 
 TEST_F(ExchangePackageTest, DocumentRoundTripsThePatientExamsAndLenses)

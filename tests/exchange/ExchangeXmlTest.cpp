@@ -1,5 +1,6 @@
 #include "exchange/ExchangeXml.h"
 
+#include "ScopedLocale.h"
 #include "common/NumberFormat.h"
 
 #include <QLocale>
@@ -8,27 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <optional>
 
 namespace {
 
 class LocaleTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        m_old = QLocale();
-        m_oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-        std::setlocale(LC_NUMERIC, (std::string(GetParam()) + ".UTF-8").c_str());
-    }
-    void TearDown() override
-    {
-        std::setlocale(LC_NUMERIC, m_oldNumeric.c_str());
-        QLocale::setDefault(m_old);
-    }
-    QLocale m_old;
-    std::string m_oldNumeric;
+    void SetUp() override { m_locale.emplace(GetParam()); }
+    void TearDown() override { m_locale.reset(); }
+    std::optional<ScopedLocale> m_locale;
 };
 
 TEST_P(LocaleTest, ValueFormsDoNotFollowTheLocale)

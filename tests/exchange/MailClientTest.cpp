@@ -1,6 +1,5 @@
-#include "FakeUi.h"
+#include "ProgramFolderTest.h"
 #include "RecordingMailClient.h"
-#include "TempProgramFolder.h"
 
 #include "exchange/MailClient.h"
 #include "orders/LaboratoryDetails.h"
@@ -11,20 +10,17 @@
 
 namespace {
 
-class MailClientTest : public ::testing::Test
+class MailClientTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid() && client.Ready());
-        m_folder.Point();
+        ASSERT_TRUE(client.Ready());
+        ProgramFolderTest::SetUp();
     }
-    void TearDown() override { m_folder.Restore(); }
     QByteArray Argv() const { return client.Argv(); }
 
     RecordingMailClient client;
-    FakeUi ui;
-    TempProgramFolder m_folder;
 };
 
 TEST_F(MailClientTest, ArgumentsReachTheClientUnchangedWithoutAShell)

@@ -1,9 +1,7 @@
+#include "DefaultsFolderTest.h"
 #include "FakeUi.h"
-#include "TempProgramFolder.h"
+#include "SaveShot.h"
 
-#include "catalogue/ProgramFolder.h"
-#include "common/WorkingState.h"
-#include "database/DatabaseFile.h"
 #include "exchange/Opticians.h"
 #include "exchange/frmOpticianName.h"
 #include "exchange/frmSelectOptician.h"
@@ -60,15 +58,12 @@ TEST(OpticianName, LastSelectedItemWinsAndNoneGivesZero)
     EXPECT_EQ(ChosenOpticianId(items, {}), 0);
 }
 
-class OpticianWindows : public ::testing::Test
+class OpticianWindows : public DefaultsFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid());
-        m_folder.Point();
-        ResetWorkingState();
-        ASSERT_TRUE(SetUpProgramFolder(CORVIA_DEFAULTS_DIR));
+        DefaultsFolderTest::SetUp();
         QString path;
         ASSERT_TRUE(OpenDBAccess2000(path));
         for (const char* name : {"Zed Lenses", "Amy's Optics", "Bob / Eyes"}) {
@@ -79,23 +74,9 @@ protected:
             ids.push_back(q.lastInsertId().toInt());
         }
     }
-    void TearDown() override
-    {
-        CloseDatabase();
-        ResetWorkingState();
-        m_folder.Restore();
-    }
-    static void Save(QWidget& w, const char* file)
-    {
-        ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
-        EXPECT_TRUE(w.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/") + file));
-    }
+    static void Save(QWidget& w, const char* file) { SaveShot(w, QString::fromLatin1(file)); }
 
-    FakeUi ui;
     std::vector<int> ids;
-
-private:
-    TempProgramFolder m_folder;
 };
 
 TEST_F(OpticianWindows, NewOpticianKeepsItsTextAndClosesOnlyOnANamedOk)

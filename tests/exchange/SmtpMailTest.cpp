@@ -1,5 +1,4 @@
-#include "FakeUi.h"
-#include "TempProgramFolder.h"
+#include "ProgramFolderTest.h"
 
 #include "exchange/MailClient.h"
 #include "orders/LaboratoryDetails.h"
@@ -100,23 +99,19 @@ private:
     std::vector<std::string> m_commands;
 };
 
-class SmtpMailTest : public ::testing::Test
+class SmtpMailTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid());
-        m_folder.Point();
+        ProgramFolderTest::SetUp();
         WriteLaboratoryDetails({"Lab", "", "", "orders@lab.example"});
-        QFile f(m_folder.Root() + "/order.PDF");
+        QFile f(Root() + "/order.PDF");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF-1.4 test");
         m_file = f.fileName().toStdString();
     }
-    void TearDown() override { m_folder.Restore(); }
 
-    FakeUi ui;
-    TempProgramFolder m_folder;
     std::string m_file;
 };
 

@@ -78,13 +78,7 @@ protected:
         InstrumentSimK.SteepR0 = steep;
         InstrumentSimK.FlatAxis = 180;
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const auto& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return Texts(); }
 
     int patient = 0, exam = 0;
 };

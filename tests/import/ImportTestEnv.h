@@ -46,13 +46,6 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> t;
-        for (const FakeUi::Message& m : ui.messages)
-            t.push_back(m.text);
-        return t;
-    }
     static std::vector<std::string> FilesIn(const std::string& folder)
     {
         std::vector<std::string> names;

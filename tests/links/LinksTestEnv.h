@@ -1,37 +1,34 @@
 #pragma once
 
-#include "FakeUi.h"
-#include "TempProgramFolder.h"
+#include "ProgramFolderTest.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // A fake Wine prefix (its drive_c is the Windows drive root) and a program folder outside it.
-class LinksTest : public ::testing::Test
+class LinksTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_prefix.isValid());
-        m_folder.Point();
+        ProgramFolderTest::SetUp();
         m_oldPrefix = qgetenv("WINEPREFIX");
         qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
         ASSERT_TRUE(QDir().mkpath(DriveC()));
-        ASSERT_TRUE(QDir().mkpath(m_folder.Home()));
+        ASSERT_TRUE(QDir().mkpath(Home()));
     }
     void TearDown() override
     {
         qputenv("WINEPREFIX", m_oldPrefix);
-        m_folder.Restore();
+        ProgramFolderTest::TearDown();
     }
 
     QString DriveC() const { return m_prefix.path() + "/drive_c"; }
-    QString Home() const { return m_folder.Home(); }
     // The program folder as Windows programs under Wine name it.
     QString HomeWindows() const { return "Z:" + QString(Home()).replace('/', '\\'); }
 
@@ -41,24 +38,10 @@ protected:
         EXPECT_TRUE(QDir().mkpath(path));
         return path;
     }
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return f.readAll();
-    }
-
-    FakeUi ui;
+    static void Write(const QString& path, const QByteArray& bytes) { WriteBytes(path, bytes); }
+    static QByteArray Read(const QString& path) { return ReadBytes(path); }
 
 private:
     QTemporaryDir m_prefix;
-    TempProgramFolder m_folder;
     QByteArray m_oldPrefix;
 };

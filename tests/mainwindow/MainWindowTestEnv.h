@@ -1,12 +1,7 @@
 #pragma once
 
-#include "FakeUi.h"
-#include "TempProgramFolder.h"
-#include "catalogue/ProgramFolder.h"
-#include "common/WorkingState.h"
-#include "database/DatabaseFile.h"
+#include "DefaultsFolderTest.h"
 #include "database/PatientStore.h"
-#include "database/PatientTreeSync.h"
 #include "mainwindow/PatientPage.h"
 #include "mainwindow/frmTopographerInterface_A.h"
 
@@ -24,32 +19,22 @@
 
 // Each test gets its own program folder filled from the shipped defaults, its own
 // settings folder, a scripted user and a program end that only counts.
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public DefaultsFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.IsValid());
-        m_folder.Point();
-        ResetWorkingState();
         CurrentDatabasePath.clear();
         RecentDatabasePath.clear();
-        ASSERT_TRUE(SetUpProgramFolder(CORVIA_DEFAULTS_DIR));
-        ASSERT_TRUE(QFile::exists(DefaultDatabasePath()));
+        DefaultsFolderTest::SetUp();
         frmTopographerInterface_A::SetProgramEndHook([this] { ++programEnds; });
     }
     void TearDown() override
     {
-        CloseDatabase();
-        SetPatientTreeSync(nullptr);
-        ResetWorkingState();
+        DefaultsFolderTest::TearDown();
         CurrentDatabasePath.clear();
         frmTopographerInterface_A::SetProgramEndHook([] {});
-        m_folder.Restore();
     }
-
-    QString Home() const { return m_folder.Home(); }
-    QString Root() const { return m_folder.Root(); }
 
     // The settings store's "Current" value, read fresh from the file.
     static QString StoredCurrent()
@@ -67,16 +52,5 @@ protected:
         ASSERT_TRUE(QDir().mkpath(ExamFilesPath(path)));
     }
 
-    static void WriteBytes(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    FakeUi ui;
     int programEnds = 0;
-
-private:
-    TempProgramFolder m_folder;
 };
