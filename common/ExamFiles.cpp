@@ -24,7 +24,7 @@ std::string ExamFilePath(const std::string& spare1, const std::string& name)
 
 bool IsStorableExamFileName(const std::string& fileName)
 {
-    if (!IsPlainFileName(fileName) || fileName.front() == '.' || fileName.find("..") != std::string::npos)
+    if (!IsPlainFileName(fileName) || fileName.find("..") != std::string::npos)
         return false;
     return fileName.find_first_of("*?[]") == std::string::npos;
 }
@@ -46,4 +46,12 @@ std::vector<std::string> ExamOwnedFileNames(const std::string& topographer, cons
     for (const char* ext : extensions)
         names.push_back(fileName + ext);
     return names;
+}
+
+bool ExamFileNamesFit(const std::string& topographer, const std::string& fileName)
+{
+    for (const std::string& name : ExamOwnedFileNames(topographer, fileName))
+        if (name.size() > MaxFileNameBytes)
+            return false;
+    return true;
 }

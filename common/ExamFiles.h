@@ -20,7 +20,7 @@ std::string ExamFileFolder(const std::string& spare1);
 std::string ExamFilePath(const std::string& spare1, const std::string& name);
 
 // True for a stored exam file name that an import may store and a delete may remove: a
-// plain file name without "..", a wildcard ("*", "?", "[", "]") or a leading ".".
+// plain file name without ".." or a wildcard ("*", "?", "[", "]").
 bool IsStorableExamFileName(const std::string& fileName);
 
 // The files an exam owns in its folder: its stored name plus the extensions its
@@ -28,3 +28,9 @@ bool IsStorableExamFileName(const std::string& fileName);
 // and the patient file, "Oculus" ".COR" and ".CRV", "TopCon" ".TCN"); none for "Manual"
 // or an empty name, the name itself for any other topographer.
 std::vector<std::string> ExamOwnedFileNames(const std::string& topographer, const std::string& fileName);
+
+// The longest file name the file systems the program runs on can hold, in bytes.
+inline constexpr std::size_t MaxFileNameBytes = 255;
+
+// True when every file the exam owns has a name the file system can hold.
+bool ExamFileNamesFit(const std::string& topographer, const std::string& fileName);

@@ -411,11 +411,13 @@ bool RenameDatabase(const QString& source, const QString& target)
         return false;
     }
 
-    // The copy is made under the write lock: no other program's save is half in it, and a
-    // save another program starts meanwhile waits for the lock instead of failing.
+    // The copy and the move of the exam-file folder are made under the write lock: no other
+    // program's save is half in the copy, and an import another program starts meanwhile waits
+    // and then finds the file moved, instead of putting its exam file into the moved folder.
     QString error;
     QString lockReason;
-    bool copied = false;
+    enum class Result { NotCopied, FolderStayed, Moved } result = Result::NotCopied;
+    bool sourceRemoved = false;
     {
         BusyPointer busy;
         QSqlDatabase db = DBConnection();
@@ -424,27 +426,33 @@ bool RenameDatabase(const QString& source, const QString& target)
         if (holdsLock && !lock.exec("BEGIN IMMEDIATE")) {
             lockReason = InWords(lock.lastError());
         } else {
-            copied = CopyToNewFile(source, target, error);
+            if (CopyToNewFile(source, target, error)) {
+                if (QDir().rename(ExamFilesPath(source), ExamFilesPath(target))) {
+                    result = Result::Moved;
+                    sourceRemoved = QFile::remove(source);
+                } else {
+                    result = Result::FolderStayed;
+                    QFile::remove(target);
+                }
+            }
             if (holdsLock)
                 lock.exec("ROLLBACK");
         }
     }
     CloseDatabase();
-    if (!copied) {
+    switch (result) {
+    case Result::NotCopied:
         Tell(lockReason.isEmpty() ? QString("Error: Unable to rename database.")
                                   : "Error: Unable to rename database.\n\n" + lockReason);
         return false;
-    }
-    if (!QDir().rename(ExamFilesPath(source), ExamFilesPath(target))) {
-        QFile::remove(target);
+    case Result::FolderStayed:
         Tell("ERROR: Was able to rename Database but not the Exam file directory.\n"
              "Trying to revert to previous name. Please contact Customer Services if problems persist.");
         return false;
+    case Result::Moved: break;
     }
-    if (!QFile::remove(source)) {
+    if (!sourceRemoved)
         Tell("Warning: Database renamed but the original copy could not be deleted.");
-        return true;
-    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "common/WorkingState.h"
 #include "database/Columns.h"
 #include "database/DatabaseFile.h"
+#include "database/ExamFileRows.h"
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
@@ -556,6 +557,10 @@ void DeleteExamFiles(const std::string& topographer, const std::string& fileName
     // A stored name with a separator, ".." or a wildcard could reach other files: leave them.
     const std::string folder = ExamFileFolder(spare1);
     if (!IsStorableExamFileName(fileName) || folder.empty())
+        return;
+    // Files a row still names stay; an unnamed leftover is harmless, as an import replaces it.
+    ScopedTransaction lock;
+    if (!lock.Begun() || ExamRowNamesFile(fileName, spare1))
         return;
     // Only the exam's own files: another exam's name may begin with this one.
     for (const std::string& name : ExamOwnedFileNames(topographer, fileName)) {

@@ -37,8 +37,10 @@ bool DeleteExam(int32_t patientId, int32_t examId);
 // DeleteExam when the lens is no longer under that exam of that patient.
 bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId);
 // Deletes the regular files the exam owns (ExamOwnedFileNames) directly in its folder
-// (ExamFileFolder of its Spare1); nothing for a "Manual" exam or a name that is not
-// storable (IsStorableExamFileName). Errors are ignored.
+// (ExamFileFolder of its Spare1); nothing for a "Manual" exam, a name that is not storable
+// (IsStorableExamFileName), or a name an exam row still bears (another program may have
+// imported the exam again; the check and the delete are made under the write lock, and
+// without the lock nothing is deleted). Errors are ignored.
 void DeleteExamFiles(const std::string& topographer, const std::string& fileName, const std::string& spare1);
 // Deletes everything inside the folder (symlinks removed, never followed); the folder
 // stays. A path of fewer than three levels is never emptied. False when anything failed.

@@ -1,12 +1,45 @@
 #include "database/WriteGuard.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
 
 namespace
 {
 // The data version (PRAGMA data_version) at which the open file last passed the integrity
 // check; it changes when another program writes to the file.
 qint64 checkedVersion = -1;
+
+// Which file the connection opened: a Save As in another program moves it away, and the
+// engine itself notices only at its first write, after an import has copied its files.
+struct FileIdentity
+{
+    QByteArray path; // absolute: an import may change the current folder
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+};
+FileIdentity openedFile;
+
+FileIdentity IdentityOf(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    return {path, st.st_dev, st.st_ino, true};
+}
+
+bool StillAtItsName(QSqlError& error)
+{
+    if (!openedFile.known)
+        return true;
+    const FileIdentity now = IdentityOf(openedFile.path);
+    if (now.known && now.device == openedFile.device && now.inode == openedFile.inode)
+        return true;
+    error = QSqlError({}, "database file moved", QSqlError::StatementError, "1032");
+    return false;
+}
 
 bool DataVersion(const QSqlDatabase& db, qint64& version, QSqlError& error)
 {
@@ -91,6 +124,7 @@ QString InWords(const QSqlError& error)
 bool CheckWholeFile(const QSqlDatabase& db, QSqlError& error)
 {
     checkedVersion = -1;
+    openedFile = IdentityOf(QFileInfo(db.databaseName()).absoluteFilePath().toLocal8Bit());
     qint64 version = -1;
     if (!DataVersion(db, version, error) || !PassesIntegrityCheck(db, error))
         return false;
@@ -101,6 +135,8 @@ bool CheckWholeFile(const QSqlDatabase& db, QSqlError& error)
 bool FileStillSound(QSqlError& error)
 {
     const QSqlDatabase db = QSqlDatabase::database(DBConnectionName, false);
+    if (!StillAtItsName(error))
+        return false;
     qint64 version = -1;
     if (!DataVersion(db, version, error))
         return false;

@@ -24,7 +24,8 @@ QString InWords(const QSqlError& error);
 // their tables, which the quick check misses); on success the file counts as checked. False,
 // with the error, when it fails or cannot run.
 bool CheckWholeFile(const QSqlDatabase& db, QSqlError& error);
-// The file-damage half of the guard, called with the write lock held: false, with a "damaged"
-// error, when the open file fails the integrity check. It is run again only when another
-// program has written to the file since the last check.
+// The file-damage half of the guard, called with the write lock held: false, with a "moved"
+// error, when the file opened is no longer at its name, and with a "damaged" error when it
+// fails the integrity check. The integrity check is run again only when another program has
+// written to the file since the last one.
 bool FileStillSound(QSqlError& error);

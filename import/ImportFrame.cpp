@@ -38,8 +38,8 @@ std::string PatientText(const ExamImport& import, const PatientRecord& p)
     return text;
 }
 
-// Copies the export files over any leftovers of the same names; false after the message,
-// with this import's copies removed.
+// Copies the export files over any leftovers of the same names; false, with this import's
+// copies removed, when one fails.
 bool CopyFiles(const ExamImport& import)
 {
     for (const StoredCopy& c : import.Copies) {
@@ -50,41 +50,38 @@ bool CopyFiles(const ExamImport& import)
         if (to.empty() || !fs::is_regular_file(c.From, ec) ||
             !fs::copy_file(c.From, to, fs::copy_options::none, ec)) {
             DeleteExamFiles(import.Exam.Topographer, import.Exam.FileName, import.Exam.Spare1);
-            Tell(import.CopyFailedMessage);
             return false;
         }
     }
     return true;
 }
 
-// False after the message when the stored name could not be deleted again or would share
-// its beginning with another exam's stored name.
+std::string RefusedName(const ExamRecord& exam)
+{
+    return "This exam cannot be stored: its file name \"" + exam.FileName + "\" ";
+}
+
+// False after the message when the stored name could not be deleted again or is longer than
+// a file name may be.
 bool StorableName(const ExamRecord& exam)
 {
-    const std::string refused = "This exam cannot be stored: its file name \"" + exam.FileName + "\" ";
     if (!IsStorableExamFileName(exam.FileName) || ExamFileFolder(exam.Spare1).empty()) {
-        Tell(refused + "cannot name a file");
+        Tell(RefusedName(exam) + "cannot name a file");
         return false;
     }
-    const std::string clash = ClashingExamFileName(exam.FileName, exam.Spare1);
-    if (!clash.empty()) {
-        Tell(refused + "clashes with the stored exam file \"" + clash + "\"");
+    if (!ExamFileNamesFit(exam.Topographer, exam.FileName)) {
+        Tell(RefusedName(exam) + "is longer than the " + std::to_string(MaxFileNameBytes) +
+             " characters a file name may have");
         return false;
     }
     return true;
 }
 
 // Adds a new patient's row (unless another program has added it meanwhile: the exam then
-// joins that patient), appends the exam and saves, in one transaction, so that nothing of
-// the import is stored unless all of it is. False after the message.
+// joins that patient), appends the exam and saves, inside the import's transaction. False
+// after the message.
 bool StoreExam(const ExamImport& import, int32_t opticianId, PatientRecord& found, bool& existed, int32_t& examNo)
 {
-    ScopedTransaction transaction;
-    if (!transaction.Begun()) {
-        ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
-        return false;
-    }
-    int32_t addedId = 0;
     if (!existed) {
         std::string sourceId = import.SourceId;
         PatientRecord added;
@@ -95,7 +92,7 @@ bool StoreExam(const ExamImport& import, int32_t opticianId, PatientRecord& foun
         } else if (added.id == 0) {
             return false; // the database has told the user
         } else {
-            addedId = found.id = added.id;
+            found.id = added.id;
             found.strPatientID = sourceId;
         }
     }
@@ -105,15 +102,15 @@ bool StoreExam(const ExamImport& import, int32_t opticianId, PatientRecord& foun
     list.Add(exam);
     count = list.Count();
     examNo = count;
-    const bool saved = DBSave(found, true); // tells its own failure
-    if (saved && transaction.Commit())
-        return true;
-    if (saved)
-        ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
-    transaction.Rollback();
-    if (addedId != 0)
-        TreeSync().RemovePatientNode(addedId);
-    return false;
+    return DBSave(found, true); // tells its own failure
+}
+
+// Takes back what a failed import stored: its copies, and a new patient's tree node.
+void UndoImport(const ExamImport& import, int32_t addedPatientId)
+{
+    DeleteExamFiles(import.Exam.Topographer, import.Exam.FileName, import.Exam.Spare1);
+    if (addedPatientId != 0)
+        TreeSync().RemovePatientNode(addedPatientId);
 }
 
 } // namespace
@@ -139,16 +136,43 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
         if (import.FillNewPatient && !import.FillNewPatient(found))
             return ImportOutcome::Failed;
     }
+
+    // The duplicate test, the copies and the rows under one write lock: two programs
+    // importing one exam at once store it once, the second finding the first one's row.
+    ScopedTransaction transaction;
+    if (!transaction.Begun()) {
+        ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
+        return ImportOutcome::Failed;
+    }
+    if (const std::string clash = ClashingExamFileName(exam.FileName, exam.Spare1); !clash.empty()) {
+        transaction.Rollback(); // no other program waits on the message
+        Tell(RefusedName(exam) + "clashes with the stored exam file \"" + clash + "\"");
+        return ImportOutcome::Failed;
+    }
+    if (!existed) {
+        // Another program may have added the patient since the look above.
+        PatientRecord stored;
+        stored.WorkLens = found.WorkLens;
+        if (FindPatientBySourceId(import.SourceId, stored) == PatientLookup::Found) {
+            found = stored;
+            existed = true;
+        }
+    }
+    const PatientRecord filled = found; // as the summary shows it
     int32_t left = found.CurrentLeftExam, right = found.CurrentRightExam;
 
     const bool seenBefore = ExamRowNamesFile(exam.FileName, exam.Spare1);
-    if (!seenBefore && !CopyFiles(import))
+    if (!seenBefore && !CopyFiles(import)) {
+        transaction.Rollback();
+        Tell(import.CopyFailedMessage);
         return ImportOutcome::CopyFailed;
-    if (import.AfterDuplicateTest)
-        import.AfterDuplicateTest(seenBefore, found);
+    }
 
     const std::string eye = exam.IsLeftEye ? "LEFT" : "RIGHT";
     if (seenBefore) {
+        transaction.Rollback(); // nothing to store
+        if (import.AfterDuplicateTest)
+            import.AfterDuplicateTest(true, filled);
         if (!existed) {
             Tell("DB ERROR: Exam has been seen before but Patient is not in database");
             return ImportOutcome::Failed;
@@ -173,23 +197,32 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
     }
 
     AnalyseImportedExam(exam);
+    const bool wasNew = !existed;
     int32_t examNo = 0;
-    if (!StoreExam(import, opticianId, found, existed, examNo)) {
-        DeleteExamFiles(exam.Topographer, exam.FileName, exam.Spare1);
+    const bool stored = StoreExam(import, opticianId, found, existed, examNo);
+    const int32_t addedId = wasNew && !existed ? found.id : 0;
+    if (!stored || !transaction.Commit()) {
+        if (stored)
+            ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
+        transaction.Rollback();
+        UndoImport(import, addedId);
         return ImportOutcome::Failed;
     }
+    // The summary waits for the user: shown once the lock is given back.
+    if (import.AfterDuplicateTest)
+        import.AfterDuplicateTest(false, filled);
     (exam.IsLeftEye ? left : right) = examNo;
     patient = found;
     leftExamNo = left;
     rightExamNo = right;
     const std::string patientText = PatientText(import, found);
-    // A new patient's exam is shown too, not the patient page: the user comes for the exam.
-    if (existed)
+    if (existed) {
         MainWindow().ShowExam(exam.IsLeftEye, exam.IsLeftEye ? left : right,
                               "Found a new " + eye + " eye exam for patient " + patientText + import.Note, "New Exam");
-    else
-        MainWindow().ShowExam(exam.IsLeftEye, exam.IsLeftEye ? left : right,
-                              "Found a " + eye + " eye exam for NEW patient " + patientText + import.Note,
-                              "New Patient");
+    } else {
+        MainWindow().ShowPatient();
+        ShowMessage("Found a " + eye + " eye exam for NEW patient " + patientText + import.Note, "New Patient",
+                    MsgIcon::None);
+    }
     return ImportOutcome::Imported;
 }

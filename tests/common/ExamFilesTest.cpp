@@ -52,9 +52,10 @@ TEST_F(ExamFilesTest, NothingWithoutAnOpenDatabase)
 
 TEST(StoredExamNames, OnlyNamesADeleteCanRemoveAreStorable)
 {
-    for (const char* name : {"T0003.mxf", "R001234AKERATRON", "0A1B2C", "Exam 7.ZEI", "a.b"})
+    // A leading "." is an ordinary name: deletes remove exactly the exam's own names.
+    for (const char* name : {"T0003.mxf", "R001234AKERATRON", "0A1B2C", "Exam 7.ZEI", "a.b", ".hidden", ".Z.ZEI"})
         EXPECT_TRUE(IsStorableExamFileName(name)) << name;
-    for (const char* name : {"", ".", "..", "a..b", "S*", "K?1", "[K]", ".hidden", "a/b", "a\\b", "x\ty"})
+    for (const char* name : {"", ".", "..", "a..b", "S*", "K?1", "[K]", "a/b", "a\\b", "x\ty"})
         EXPECT_FALSE(IsStorableExamFileName(name)) << name;
 }
 
@@ -68,6 +69,16 @@ TEST(StoredExamNames, EachTopographerOwnsItsNameWithItsExtensions)
     EXPECT_EQ(ExamOwnedFileNames("TopCon", "C"), Names{"C.TCN"});
     EXPECT_EQ(ExamOwnedFileNames("Manual", "M"), Names{});
     EXPECT_EQ(ExamOwnedFileNames("Keratron", ""), Names{});
+}
+
+TEST(StoredExamNames, EveryOwnedNameMustFitTheFileSystem)
+{
+    // 255 bytes a name: a Medmont name is stored as it is, a Keratron one gains four.
+    EXPECT_TRUE(ExamFileNamesFit("Medmont", std::string(255, 'm')));
+    EXPECT_FALSE(ExamFileNamesFit("Medmont", std::string(256, 'm')));
+    EXPECT_TRUE(ExamFileNamesFit("Keratron", std::string(251, 'k')));
+    EXPECT_FALSE(ExamFileNamesFit("Keratron", std::string(252, 'k')));
+    EXPECT_TRUE(ExamFileNamesFit("Manual", std::string(400, 'x')));
 }
 
 } // namespace

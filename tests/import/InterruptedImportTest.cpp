@@ -80,9 +80,10 @@ TEST_F(InterruptedImport, RepeatAfterAKillStoresTheExamOnce)
     }
 }
 
-// A program killed while its Keratron import shows the map summary (the copies made, nothing
-// saved yet) leaves no row, and the next run imports the exam waiting in the drop folder.
-TEST_F(InterruptedImport, KeratronImportKilledMidwayIsRepeatedWhole)
+// A program killed while its Keratron import shows the map summary (the exam stored, the
+// drop folder not yet emptied): the next run finds the exam stored, shows it as imported
+// before and empties the drop folder.
+TEST_F(InterruptedImport, KeratronImportKilledAtItsSummaryIsNotStoredTwice)
 {
     const std::string drop = KeratronDropFolder();
     std::filesystem::create_directories(drop);
@@ -98,15 +99,15 @@ TEST_F(InterruptedImport, KeratronImportKilledMidwayIsRepeatedWhole)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    EXPECT_EQ(Count("Patient"), 0);
-    EXPECT_EQ(Count("Exam"), 0);
-    EXPECT_EQ(FilesIn(ExamFilesDir).size(), 6u); // the copies, named by no row
+    EXPECT_EQ(Count("Patient"), 1);
+    EXPECT_EQ(Count("Exam"), 1);
+    EXPECT_EQ(FilesIn(ExamFilesDir).size(), 6u);
     EXPECT_EQ(FilesIn(drop).size(), 6u);
 
     ImportKeratronExam(patient, left, right, "", 0);
     ASSERT_EQ(summaries.size(), 1u);
-    EXPECT_FALSE(summaries[0].SeenBefore);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Found a RIGHT eye exam for NEW patient Grace Hopper"});
+    EXPECT_TRUE(summaries[0].SeenBefore);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"This exam for patient Grace Hopper has been imported previously"});
     EXPECT_EQ(Count("Patient"), 1);
     EXPECT_EQ(Count("Exam"), 1);
     EXPECT_EQ(FilesIn(ExamFilesDir).size(), 6u);

@@ -74,8 +74,8 @@ TEST_F(MedmontImport, NewPatientEndToEnd)
     EXPECT_NEAR(FinalSimK.FlatP, 0.75, 1e-6);
     EXPECT_GT(exam.R0Flat, exam.R0Steep); // the system's fit is stored with the exam
 
-    // The new patient's exam is shown, as any imported exam is.
-    EXPECT_EQ(window.calls, std::vector<std::string>{"ShowExam L 1"});
+    // A new patient's page is shown, then the message.
+    EXPECT_EQ(window.calls, std::vector<std::string>{"ShowPatient"});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Found a LEFT eye exam for NEW patient Mrs Ada Lovelace");
     EXPECT_EQ(ui.messages[0].title, "New Patient");

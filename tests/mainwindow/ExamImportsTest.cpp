@@ -294,7 +294,7 @@ protected:
     int titlePaintsAtImport = 0;
 };
 
-TEST_F(ProgramImports, CommandLineImportShowsTheNewPatientsExamOverAPaintedWindow)
+TEST_F(ProgramImports, CommandLineImportShowsTheNewPatientOverAPaintedWindow)
 {
     Start(MedmontExport());
     // The import's message comes over the window as it looks, not over an empty frame.
@@ -306,12 +306,12 @@ TEST_F(ProgramImports, CommandLineImportShowsTheNewPatientsExamOverAPaintedWindo
     EXPECT_EQ(ui.messages[0].text, "Found a RIGHT eye exam for NEW patient Mrs Ada Lovelace");
     EXPECT_EQ(ui.messages[0].title, "New Patient");
     EXPECT_EQ(window.trePatient->findItems("Lovelace", Qt::MatchContains | Qt::MatchRecursive).size(), 1);
-    // The exam is shown, and its node is the selected one.
-    EXPECT_TRUE(window.picExam->isVisible());
-    EXPECT_FALSE(window.picPatient->isVisible());
+    // A new patient's page is shown, and the patient's node is the selected one.
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_FALSE(window.picExam->isVisible());
     ASSERT_EQ(CurrentPatient.RightExamCount, 1);
     EXPECT_EQ(PatientTree::NodeKey(window.trePatient->SelectedNode()),
-              QString::fromStdString(ExamNodeKey(CurrentPatient.id, CurrentPatient.RightExams(1).id)));
+              QString::fromStdString(PatientNodeKey(CurrentPatient.id)));
     EXPECT_FALSE(window.cmdEditPx->isEnabled());
     ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
     EXPECT_TRUE(window.grab().save(QStringLiteral(CORVIA_ARTEFACT_DIR "/startup-import.png")));

@@ -98,9 +98,9 @@ TEST_F(LinkImports, AnExamWaitsForThePatientPagesEditsThenShowsItsPatient)
     const PatientRecord ada = CurrentPatient;
     EXPECT_EQ(ada.LastName, "Lovelace");
     ASSERT_EQ(ada.RightExamCount, 1);
-    // The new patient's exam is shown, its node selected, the page's fields are hers.
-    EXPECT_TRUE(window.picExam->isVisible());
-    EXPECT_EQ(SelectedKey(), QString::fromStdString(ExamNodeKey(ada.id, ada.RightExams(1).id)));
+    // The new patient's page is shown, her node selected, the page's fields are hers.
+    EXPECT_TRUE(window.picPatient->isVisible());
+    EXPECT_EQ(SelectedKey(), QString::fromStdString(PatientNodeKey(ada.id)));
     EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Lovelace");
     EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     EXPECT_EQ(window.lblCurrentPatient->text(), "Ada Lovelace");
