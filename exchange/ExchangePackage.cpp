@@ -57,26 +57,6 @@ std::vector<int32_t> LensRows(int32_t examId)
     return ids;
 }
 
-// The stored files of an exam, in packing order; empty for typed keratometry.
-bool ExamFileNames(const ExamRow& exam, std::vector<std::string>& names)
-{
-    const std::string& t = exam.topographer;
-    const std::string& f = exam.fileName;
-    if (t == "Medmont" || t == "Zeiss")
-        names = {f};
-    else if (t == "TopCon")
-        names = {f + ".TCN"};
-    else if (t == "Keratron")
-        names = {f + ".ALB", f + ".TLB", f + ".XLB", f + ".ZLB", f + ".PUP"};
-    else if (t == "Oculus")
-        names = {f + ".CRV", f + ".COR"};
-    else if (t == "Manual")
-        names = {};
-    else
-        return false;
-    return true;
-}
-
 // Every lens the patient's exam lists name: the package always carries them all.
 std::set<int32_t> BuildLensIdList(const PatientRecord& patient)
 {
@@ -105,7 +85,7 @@ bool addZipFile(zip_t* ZipFile, const QString& sFile, const std::string& name)
 bool addExamFiles(zip_t* ZipFile, const ExamRow& rsExams)
 {
     std::vector<std::string> names;
-    if (!ExamFileNames(rsExams, names)) {
+    if (!PackedExamFileNames(rsExams.topographer, rsExams.fileName, names)) {
         ShowMessage("Unkown Topographer type in frmEmail");
         return true;
     }
@@ -174,6 +154,25 @@ bool PackArchive(const QByteArray& bin, int32_t patientId, QByteArray& out, std:
 }
 
 } // namespace
+
+bool PackedExamFileNames(const std::string& topographer, const std::string& fileName, std::vector<std::string>& names)
+{
+    const std::string& t = topographer;
+    const std::string& f = fileName;
+    if (t == "Medmont" || t == "Zeiss")
+        names = {f};
+    else if (t == "TopCon")
+        names = {f + ".TCN"};
+    else if (t == "Keratron")
+        names = {f + ".ALB", f + ".TLB", f + ".XLB", f + ".ZLB", f + ".PUP"};
+    else if (t == "Oculus")
+        names = {f + ".CRV", f + ".COR"};
+    else if (t == "Manual")
+        names = {};
+    else
+        return false;
+    return true;
+}
 
 std::string DefaultPackageName(const std::string& accountNumber, const std::string& lastName)
 {

@@ -6,9 +6,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // The exchange package: a ZIP of "emailexport.bin" (the patient's exchange document,
 // scrambled) and the stored files of every exam, each entry under its bare file name.
+
+// The stored files of an exam that a package carries, in packing order; none for typed
+// keratometry. False for a topographer the package does not know.
+bool PackedExamFileNames(const std::string& topographer, const std::string& fileName, std::vector<std::string>& names);
 
 // Account number, "_", last name, ".ZIP", as one plain file name; an account number
 // shorter than 2 characters is replaced by "NOAC".

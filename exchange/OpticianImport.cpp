@@ -2,6 +2,7 @@
 
 #include "catalogue/AnsiTextFile.h"
 #include "catalogue/ProgramFolder.h"
+#include "common/Date.h"
 #include "common/ExamFiles.h"
 #include "common/PlainFileName.h"
 #include "common/UiServices.h"
@@ -12,6 +13,7 @@
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"
 #include "database/ScopedTransaction.h"
+#include "exchange/ExchangePackage.h"
 #include "exchange/ExchangeXml.h"
 #include "exchange/Scrambler.h"
 
@@ -116,10 +118,9 @@ std::string ReadEntries(zip_t* za, const std::function<bool(const std::string&)>
     return {};
 }
 
-// The stored names of the package's exams, or why one of them cannot be stored in the
-// optician's folder: not storable, or the same as (or the beginning of) another exam's.
-std::string ExamFileNames(const std::vector<ExchangeExam>& exams, const std::string& folderName,
-                          std::set<std::string>& owned)
+// The stored names of the package's exams, or why one of them cannot be stored: not a
+// name a delete could remove, too long, or the beginning of another of the package's names.
+std::string ExamFileNames(const std::vector<ExchangeExam>& exams, std::set<std::string>& owned)
 {
     std::vector<std::string> stored;
     for (const ExchangeExam& x : exams) {
@@ -129,17 +130,25 @@ std::string ExamFileNames(const std::vector<ExchangeExam>& exams, const std::str
         const std::string refused = "the exam file name \"" + name + "\" ";
         if (!IsStorableExamFileName(name))
             return refused + "cannot name a file";
+        if (!ExamFileNamesFit(x.exam.Topographer, name))
+            return refused + "is longer than the " + std::to_string(MaxFileNameBytes) +
+                   " characters a file name may have";
         for (const std::string& other : stored)
             if (other.starts_with(name) || name.starts_with(other))
                 return refused + "clashes with the package's exam file \"" + other + "\"";
-        std::string clash = ExamRowNamesFile(name, folderName) ? name : ClashingExamFileName(name, folderName);
-        if (!clash.empty())
-            return refused + "clashes with the stored exam file \"" + clash + "\"";
         stored.push_back(name);
         for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, name))
             owned.insert(file);
     }
     return {};
+}
+
+const Entry* FindEntry(const std::vector<Entry>& entries, const std::string& name)
+{
+    for (const Entry& e : entries)
+        if (e.name == name)
+            return &e;
+    return nullptr;
 }
 
 // The files and folders one import made, so that a failed import takes away exactly those.
@@ -184,6 +193,47 @@ bool SameBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && f.size() == bytes.size() &&
            f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+
+// Why one of the exams cannot join the optician's folder, checked under the write lock: its
+// name begins another stored exam's name (or the reverse), or an exam row bears it already
+// and the stored file differs from the package's. The same exam from a second package of
+// the patient shares the stored file.
+std::string StoredNameConflict(const std::vector<ExchangeExam>& exams, const std::string& folderName,
+                               const QDir& folder, const std::vector<Entry>& entries)
+{
+    for (const ExchangeExam& x : exams) {
+        const std::string& name = x.exam.FileName;
+        if (x.exam.Topographer == "Manual" || name.empty())
+            continue;
+        std::string clash = ClashingExamFileName(name, folderName);
+        if (clash.empty() && ExamRowNamesFile(name, folderName))
+            for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, name))
+                if (const Entry* e = FindEntry(entries, file);
+                    e && !SameBytes(folder.filePath(QString::fromStdString(file)), e->bytes))
+                    clash = name;
+        if (!clash.empty())
+            return "the exam file name \"" + name + "\" clashes with the stored exam file \"" + clash + "\"";
+    }
+    return {};
+}
+
+// The exams whose files the package does not carry and the folder does not hold, one a line.
+std::string ExamsWithoutFiles(const std::vector<ExchangeExam>& exams, const QDir& folder)
+{
+    std::string missing;
+    for (const ExchangeExam& x : exams) {
+        std::vector<std::string> names;
+        if (!PackedExamFileNames(x.exam.Topographer, x.exam.FileName, names))
+            continue;
+        for (const std::string& file : names)
+            if (!QFileInfo(folder.filePath(QString::fromStdString(file))).isFile()) {
+                missing += "\n" + x.exam.Topographer + " exam " + x.exam.FileName + " of " +
+                           ShortDateText(x.exam.date);
+                break;
+            }
+    }
+    return missing;
 }
 
 // The new patient with its exams and lenses, read back; false after a message.
@@ -279,7 +329,7 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         return false;
     }
     std::set<std::string> owned;
-    refusal = ExamFileNames(exams, folderName, owned);
+    refusal = ExamFileNames(exams, owned);
     std::vector<Entry> examFiles;
     if (refusal.empty())
         refusal = ReadEntries(za.get(), [&](const std::string& name) { return owned.contains(name); }, examFiles);
@@ -287,17 +337,26 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         ShowMessage(readFailure + ": " + refusal);
         return false;
     }
-    // A stored file of one of these names belongs to no exam (the names were checked against
-    // the rows): it is a leftover of an import cut short, and is replaced.
     const QDir folder(QString::fromStdString(folderPath));
-    // Everything checked: unpack and store, all of it or nothing. The write lock comes
-    // first, so a database another program holds stops the import before any file is made.
+    // Everything in the package checked: now, under the write lock, the names against the
+    // stored exams, then the files and the rows, all of it or nothing. The lock comes first,
+    // so two programs importing at once see each other's exams, and a database another
+    // program holds stops the import before any file is made.
     BusyPointer busy;
     ScopedTransaction transaction;
     if (!transaction.Begun()) {
-        ShowMessage(readFailure + ": " + InWords(transaction.Error()).toStdString());
+        ShowMessage("The package " + packagePath + " could not be imported.\n\n" +
+                    InWords(transaction.Error()).toStdString());
         return false;
     }
+    refusal = StoredNameConflict(exams, folderName, folder, examFiles);
+    if (!refusal.empty()) {
+        transaction.Rollback();
+        ShowMessage(readFailure + ": " + refusal);
+        return false;
+    }
+    // A stored file no exam row names is a leftover of an import cut short, and is replaced;
+    // one a row names holds these very bytes (checked above) and is kept.
     WrittenFiles written;
     std::string failure;
     if (!written.MakeFolder(folder.path()))
@@ -330,5 +389,8 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
     if (row.exec() && row.next())
         TreeSync().RefreshPatientNode(row.record());
     CurrentPatient = filled;
+    if (const std::string missing = ExamsWithoutFiles(exams, folder); !missing.empty())
+        ShowMessage("The package " + packagePath + " came without the files of these exams, which cannot be "
+                    "shown until their files are sent again:" + missing);
     return true;
 }

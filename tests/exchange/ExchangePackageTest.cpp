@@ -2,6 +2,7 @@
 #include "FullDisk.h"
 
 #include "common/Preferences.h"
+#include "database/DatabaseMaintenance.h"
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"
@@ -738,14 +739,16 @@ TEST_F(ImportTest, DatabaseFailurePartwayLeavesNoRowsNoNewFilesAndNoBranch)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    const auto unchanged = [&](const char* what) {
+    const auto unchanged = [&](const char* what, std::string told = {}) {
+        if (told.empty())
+            told = "Failed to read " + zip;
         EXPECT_EQ(Rows("Patient"), 0) << what;
         EXPECT_EQ(Rows("Exam"), 0) << what;
         EXPECT_EQ(Rows("Lens"), 0) << what;
         EXPECT_EQ(CurrentPatient.id, currentBefore) << what;
         EXPECT_TRUE(branches.shown.empty()) << what;
         ASSERT_FALSE(ui.messages.empty()) << what;
-        EXPECT_EQ(ui.messages.back().text.rfind("Failed to read " + zip, 0), 0u) << what;
+        EXPECT_EQ(ui.messages.back().text.rfind(told, 0), 0u) << what;
     };
     const auto bytesOf = [&](const char* name) {
         QFile f(folder.filePath(name));
@@ -804,8 +807,12 @@ TEST_F(ImportTest, DatabaseFailurePartwayLeavesNoRowsNoNewFilesAndNoBranch)
         ASSERT_TRUE(hold.exec("BEGIN IMMEDIATE"));
         ui.messages.clear();
         EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
-        EXPECT_EQ(ui.messages.size(), 1u);
-        unchanged("locked database");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        // The database is busy; the package itself is fine.
+        EXPECT_EQ(ui.messages[0].text, "The package " + zip + " could not be imported.\n\nThe database is in use by "
+                                       "another program (it is locked). Try again when the other program has "
+                                       "finished with it.");
+        unchanged("locked database", "The package ");
         EXPECT_FALSE(QFileInfo::exists(folder.path()));
         ASSERT_TRUE(hold.exec("ROLLBACK"));
         hold = QSqlQuery();
@@ -849,6 +856,7 @@ TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReac
     const QByteArray plain = Unscrambled(entries[0].second);
     const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
     ASSERT_TRUE(folder.mkpath("."));
+    const std::string path = (Home() + "/crafted.zip").toStdString();
 
     // A leftover of a killed import, and entries no exam names (one of 20 MB).
     {
@@ -868,14 +876,26 @@ TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReac
     EXPECT_EQ(m1.readAll(), "data of m1.mxf");
     EXPECT_EQ(Rows("Exam"), 3);
 
-    // The same package again: its exams are stored already.
+    // A second package of the same patient: its exams share the stored files, which hold
+    // the same bytes.
     ui.messages.clear();
-    EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
-    EXPECT_EQ(ui.messages.back().text,
-              "Failed to read " + zip + ": the exam file name \"K1\" clashes with the stored exam file \"K1\"");
-    EXPECT_EQ(Rows("Exam"), 3);
+    EXPECT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_EQ(Rows("Patient"), 2);
+    EXPECT_EQ(Rows("Exam"), 6);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 7);
 
-    // Only the Medmont exam stays stored; the package's Keratron exam comes before its Medmont one.
+    // Only a stored file of other bytes is refused.
+    QByteArray otherBytes = plain;
+    WriteZip(path, {{"emailexport.xml", otherBytes}, {"m1.mxf", "other data of m1.mxf"}});
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Failed to read " + path +
+                                           ": the exam file name \"m1.mxf\" clashes with the stored exam file \"m1.mxf\"");
+    EXPECT_EQ(Rows("Exam"), 6);
+    EXPECT_EQ(m1.seek(0) ? m1.readAll() : QByteArray(), "data of m1.mxf");
+
+    // Only the Medmont exams stay stored; the package's Keratron exam comes before its Medmont one.
     {
         QSqlQuery q(DBConnection());
         ASSERT_TRUE(q.exec("DELETE FROM Exam WHERE FileName <> 'm1.mxf'"));
@@ -892,7 +912,6 @@ TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReac
         {"a..b", "the exam file name \"a..b\" cannot name a file"},
         {"S*", "the exam file name \"S*\" cannot name a file"},
     };
-    const std::string path = (Home() + "/crafted.zip").toStdString();
     for (const Case& c : cases) {
         QByteArray document = plain;
         document.replace("strFileName='m1.mxf'", QByteArray("strFileName='") + c.name + "'");
@@ -910,8 +929,56 @@ TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReac
     EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
     EXPECT_EQ(ui.messages.back().text,
               "Failed to read " + path + ": the entry huge.bin is 20.0 MB, far larger than any exam file (16.0 MB at most)");
-    EXPECT_EQ(Rows("Exam"), 1);
+    EXPECT_EQ(Rows("Exam"), 2);
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 7);
+}
+
+// Two packages of one patient store two patients whose exams name the same files: deleting
+// one patient leaves the files the other's exams still name.
+TEST_F(ImportTest, DeletingOneOfTwoPatientsSharingExamFilesKeepsTheFiles)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId));
+    const int32_t first = CurrentPatient.id;
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    const int32_t second = CurrentPatient.id;
+    ASSERT_NE(first, second);
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    ASSERT_EQ(folder.entryList(QDir::Files).size(), 6);
+    const auto examIds = [](int32_t patient) {
+        std::vector<int32_t> ids;
+        QSqlQuery q(DBConnection());
+        q.prepare("SELECT id FROM Exam WHERE PatientID = ?");
+        q.addBindValue(patient);
+        q.exec();
+        while (q.next())
+            ids.push_back(q.value(0).toInt());
+        return ids;
+    };
+    ASSERT_TRUE(DeletePatient(second, examIds(second)));
+    EXPECT_EQ(Rows("Exam"), 3);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
+    ASSERT_TRUE(DeletePatient(first, examIds(first)));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 0);
+}
+
+// A document that names exam files the package does not carry: the exams are stored, and
+// the user is told which came without their files.
+TEST_F(ImportTest, ExamsThatCameWithoutTheirFilesAreNamed)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    const auto entries = ReadZip(zip);
+    const std::string bare = (Home() + "/bare.zip").toStdString();
+    WriteZip(bare, {{"emailexport.xml", Unscrambled(entries.at(0).second)}, {"m1.mxf", "data of m1.mxf"}});
+    ASSERT_TRUE(ImportOpticianZip(bare, m_opticianId));
+    EXPECT_EQ(Rows("Exam"), 3);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].text;
+    EXPECT_EQ(text.rfind("The package " + bare + " came without the files of these exams", 0), 0u) << text;
+    EXPECT_NE(text.find("\nKeratron exam K1 of "), std::string::npos) << text;
+    EXPECT_EQ(text.find("m1.mxf"), std::string::npos) << text;
 }
 
 TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
