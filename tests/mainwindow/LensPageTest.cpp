@@ -11,6 +11,7 @@
 #include "mainwindow/LensPage.h"
 #include "mainwindow/LensSummary.h"
 #include "mainwindow/ProgramWindows.h"
+#include "mainwindow/QtUiServices.h"
 #include "topography/views/PictureBox.h"
 #include "mainwindow/QuickFit.h"
 #include "mainwindow/WindowLauncher.h"
@@ -20,12 +21,17 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -439,6 +445,66 @@ TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredDatedAndSortedAsNe
         const int textWidth = window.trePatient->fontMetrics().horizontalAdvance(node->text(0));
         EXPECT_GE(r.width(), textWidth + window.trePatient->iconSize().width()) << round;
     }
+}
+
+// Answers the message box the next event finds open with `button`, after `look` has seen it.
+void AnswerNextBox(QMessageBox::StandardButton button, const std::function<void(QMessageBox&)>& look = {})
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box open";
+            return;
+        }
+        if (look)
+            look(*box);
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+}
+
+TEST_F(LensPageTest, AnEditorsCancelQuestionOpensOverTheEditorWhichStaysInFront)
+{
+    QtUiServices qtUi;
+    qtUi.SetParentWindow(&window);
+    SetUi(&qtUi);
+    ProgramWindows programWindows;
+    SetWindowLauncher(&programWindows);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    AddPatient(7.80, 7.80);
+    window.ShowExam(false, 1, "", "");
+    Click(QuickFitFamily::Velora);
+    ASSERT_EQ(CurrentLens.design_id, 400);
+
+    QString question;
+    bool overEditor = false;
+    bool editorStays = false;
+    RunEditor(window, [&](SingleZoneEditorWindow& e) {
+        QWidget* arrows = e.spxBOZR->ArrowButtons();
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+        AnswerNextBox(QMessageBox::Cancel, [&](QMessageBox& box) {
+            question = box.text();
+            // Owned by the editor, and transient for it: the window system goes back to the
+            // editor, not to the main window, when the question closes.
+            overEditor = box.parentWidget() == &e && box.windowHandle()->transientParent() == e.windowHandle();
+            // The editor with its question, as the user sees them.
+            QImage shot = e.grab().toImage();
+            QPainter painter(&shot);
+            painter.drawPixmap(box.mapToGlobal(QPoint()) - e.mapToGlobal(QPoint()), box.grab());
+            painter.end();
+            ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+            EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/editors-cancel-question.png")));
+        });
+        QTest::mouseClick(e.cmdEditClose, Qt::LeftButton);
+        editorStays = e.isVisible() && QApplication::activeModalWidget() == &e;
+        AnswerNextBox(QMessageBox::No);
+        QTest::mouseClick(e.cmdEditClose, Qt::LeftButton);
+    });
+    SetUi(&ui);
+    EXPECT_EQ(question.toStdString(), "Lens parameters have been changed. Do you want to save the new values?");
+    EXPECT_TRUE(overEditor);
+    EXPECT_TRUE(editorStays) << "the question's Cancel keeps the editor open and modal";
 }
 
 TEST_F(LensPageTest, EditLensAfterAFailedAnalysisOpensNoEditor)
