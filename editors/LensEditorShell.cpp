@@ -447,9 +447,6 @@ bool LensEditorShell::DesignStep()
 
 bool LensEditorShell::StoreCurrentLens()
 {
-    // The design setters stamp a fitting time of their own; an edit is not a new fit, and
-    // the tree orders an exam's lenses by it.
-    CurrentLens.date_fitted = UndoLens.date_fitted;
     CurrentPatient.WorkLens = CurrentLens;
     if (!SaveExamLens(CurrentExam, CurrentPatient.WorkLens))
         return false;

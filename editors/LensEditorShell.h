@@ -117,11 +117,11 @@ public:
     // Material record and tint of the combo boxes onto the working lens (Apply's step 2).
     void PutMaterialOnLens();
     // Stores CurrentLens under CurrentExam while SaveLensOnEditorSave is set, then clears it.
-    void StoreLensWhenAsked();
+    static void StoreLensWhenAsked();
     // Stores CurrentLens under CurrentExam (the patient's lens slot, then the patient) and
-    // takes the stored id and exam id back into CurrentLens. The lens keeps the fitting date
-    // and time it was opened with. False when the lens was refused.
-    bool StoreCurrentLens();
+    // takes the stored id and exam id back into CurrentLens. The lens goes with the fitting
+    // date its design setter stamped. False when the lens was refused.
+    static bool StoreCurrentLens();
     // " +#0.00 ; -#0.00 ; #0 ", a tiny positive value keeping its plus sign.
     static std::string PowerText(double value);
 

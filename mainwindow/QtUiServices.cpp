@@ -49,6 +49,13 @@ QMessageBox::StandardButton ToQtButton(MsgAnswer answer)
 
 } // namespace
 
+QWidget* QtUiServices::Owner() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parentWindow;
+}
+
 MsgAnswer QtUiServices::MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
                                MsgIcon icon)
 {
@@ -64,7 +71,7 @@ MsgAnswer QtUiServices::MsgBoxDefault(const std::string& text, const std::string
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     QMessageBox box(ToQtIcon(icon), Q(title.empty() ? ProgramTitle : title), Q(text), ToQtButtons(buttons),
-                    parentWindow);
+                    Owner());
     box.setDefaultButton(ToQtButton(defaultAnswer));
     const int pressed = box.exec();
     if (busy)
@@ -80,26 +87,26 @@ MsgAnswer QtUiServices::MsgBoxDefault(const std::string& text, const std::string
 std::string QtUiServices::ChooseOpenFile(const std::string& title, const std::string& startFolder,
                                          const std::string& filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow, Q(title), Q(startFolder), Q(filter)).toStdString();
+    return QFileDialog::getOpenFileName(Owner(), Q(title), Q(startFolder), Q(filter)).toStdString();
 }
 
 std::string QtUiServices::ChooseSaveFile(const std::string& title, const std::string& startFolder,
                                          const std::string& filter)
 {
-    return QFileDialog::getSaveFileName(parentWindow, Q(title), Q(startFolder), Q(filter)).toStdString();
+    return QFileDialog::getSaveFileName(Owner(), Q(title), Q(startFolder), Q(filter)).toStdString();
 }
 
 std::string QtUiServices::ChooseNewFile(const std::string& title, const std::string& startFolder,
                                         const std::string& filter)
 {
-    return QFileDialog::getSaveFileName(parentWindow, Q(title), Q(startFolder), Q(filter), nullptr,
+    return QFileDialog::getSaveFileName(Owner(), Q(title), Q(startFolder), Q(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite)
         .toStdString();
 }
 
 std::string QtUiServices::ChooseFolder(const std::string& title, const std::string& startFolder)
 {
-    return QFileDialog::getExistingDirectory(parentWindow, Q(title), Q(startFolder)).toStdString();
+    return QFileDialog::getExistingDirectory(Owner(), Q(title), Q(startFolder)).toStdString();
 }
 
 void QtUiServices::Beep()

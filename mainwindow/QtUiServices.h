@@ -8,7 +8,8 @@ class QWidget;
 class QtUiServices final : public UiServices
 {
 public:
-    // Dialogs are parented to the main window once it exists.
+    // Dialogs open over the modal window in use (a lens editor, say), else over the main
+    // window once it exists.
     void SetParentWindow(QWidget* parent) { parentWindow = parent; }
 
     MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons,
@@ -26,6 +27,9 @@ public:
     void SetBusy(bool busy) override;
 
 private:
+    // A dialog owned by the main window would bring it up over the modal window that asked.
+    QWidget* Owner() const;
+
     QWidget* parentWindow = nullptr;
 };
 

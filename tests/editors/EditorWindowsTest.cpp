@@ -18,6 +18,7 @@
 #include "editors/frmEditVelora.h"
 #include "editors/frmEditVeloraUltra.h"
 #include "editors/frmEditVeloraVarifocal.h"
+#include "editors/SingleZoneEditorWindow.h"
 #include "spinex1/Spinex1.h"
 #include "topography/Analyser.h"
 #include "topography/CorneaModel.h"
@@ -26,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -43,6 +45,16 @@ void PressArrow(Spinex1* box, bool up)
 {
     QWidget* arrows = box->ArrowButtons();
     QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, up ? 2 : arrows->height() - 2));
+}
+
+// The wall clock to the second, read apart from the code under test.
+Date Clock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Date d;
+    EXPECT_TRUE(Date::Make(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                           now.time().minute(), now.time().second(), d));
+    return d;
 }
 
 // The findings of ClippedTexts that concern a control showing `text`.
@@ -252,6 +264,53 @@ TEST_F(WindowsTest, VeloraUltraWindowSpinsThePower)
     PressArrow(window.spxTD, true);
     EXPECT_NEAR(CurrentLens.back_surface.d(5), 9.8, 1e-9);
     SaveShot(window, "editors-velora-ultra.png");
+}
+
+TEST_F(WindowsTest, ASavedEditIsStoredWithItsSettersFittingDate)
+{
+    SetCorneaRadii(7.80, 7.40);
+    struct Row
+    {
+        LensRecord lens;
+        bool dayOnly; // the Velora, Velora Toric and Ultra Toric setters keep no time of day
+    } rows[] = {
+        {Velora(7.80, 9.30, -3.00), true},
+        {VeloraToric(7.80, 7.45, -3.00, -3.50), true},
+        {UltraToric(7.80, 7.45, -3.00, false), true},
+        {Nimbra(7.50, 9.60, -2.00), false},
+        {Ultra(7.90, 9.30, -1.25, false, 0), false},
+    };
+    for (Row& r : rows) {
+        const LensDesignCode code = r.lens.design_id;
+        ASSERT_TRUE(Date::Make(2011, 3, 1, 9, 15, 0, r.lens.date_fitted));
+        ASSERT_TRUE(SaveExamLens(CurrentExam, r.lens));
+        CurrentLens = r.lens;
+        SaveLensOnEditorSave = true;
+        std::unique_ptr<LensEditorWindow> editor = MakeLensEditor(code);
+        auto& window = dynamic_cast<SingleZoneEditorWindow&>(*editor);
+        window.Open();
+        window.show();
+        const Date before = Clock();
+        PressArrow(window.spxBVP, false);
+        ASSERT_TRUE(window.cmdEditOK->isEnabled()) << code;
+        QTest::mouseClick(window.cmdEditOK, Qt::LeftButton);
+        const Date after = Clock();
+        ASSERT_TRUE(window.isHidden()) << code;
+
+        LensRecord stored;
+        ASSERT_TRUE(LoadLens(r.lens.id, stored));
+        EXPECT_EQ(stored.design_id, code);
+        const Date& fitted = stored.date_fitted;
+        const std::string seen = std::to_string(code) + ": " + DateText(fitted);
+        EXPECT_TRUE(fitted <= after) << seen;
+        if (r.dayOnly) {
+            Date dayStart = before;
+            dayStart.hour = dayStart.minute = dayStart.second = 0;
+            EXPECT_TRUE(fitted.IsMidnight() && fitted >= dayStart) << seen;
+        } else {
+            EXPECT_TRUE(fitted >= before) << seen << " clicked at " << DateText(before);
+        }
+    }
 }
 
 TEST_F(WindowsTest, VarifocalWindowHasNoMonovisionAndLeavesApplyOnAfterASpin)

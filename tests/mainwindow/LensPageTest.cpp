@@ -11,6 +11,7 @@
 #include "mainwindow/LensPage.h"
 #include "mainwindow/LensSummary.h"
 #include "mainwindow/ProgramWindows.h"
+#include "mainwindow/QtUiServices.h"
 #include "topography/views/PictureBox.h"
 #include "mainwindow/QuickFit.h"
 #include "mainwindow/WindowLauncher.h"
@@ -19,12 +20,18 @@
 #include "topography/CorneaModel.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -374,7 +381,7 @@ void RunEditor(frmTopographerInterface_A& window, const std::function<void(Singl
     EXPECT_TRUE(ran);
 }
 
-TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredAndShownAtOnce)
+TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredDatedAndSortedAsNewlyDesigned)
 {
     ProgramWindows programWindows;
     SetWindowLauncher(&programWindows);
@@ -387,15 +394,21 @@ TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredAndShownAtOnce)
     ASSERT_EQ(CurrentLens.design_id, 400);
     const int32_t id = CurrentLens.id;
     const double fittedPower = CurrentLens.bvp;
-    // Fitted at a known time of day, which an edit keeps.
+    // Fitted long ago, before a second lens of the same exam.
     Date fitted;
-    ASSERT_TRUE(Date::Make(2026, 12, 14, 14, 35, 12, fitted));
+    ASSERT_TRUE(Date::Make(2011, 3, 1, 14, 35, 12, fitted));
     CurrentLens.date_fitted = fitted;
     ASSERT_TRUE(SaveLens(CurrentLens));
+    LensRecord later = CurrentLens;
+    later.id = 0;
+    ASSERT_TRUE(Date::Make(2020, 6, 1, 10, 0, 0, later.date_fitted));
+    ASSERT_TRUE(SaveExamLens(CurrentExam, later));
     const QString lensKey = QString::fromStdString(LensNodeKey(CurrentPatient.id, CurrentExam.id, id));
+    const QString laterKey = QString::fromStdString(LensNodeKey(CurrentPatient.id, CurrentExam.id, later.id));
 
     for (int round = 1; round <= 2; ++round) {
         RunEditor(window, [](SingleZoneEditorWindow& e) { QTest::mouseClick(e.cmdEditClose, Qt::LeftButton); });
+        const QDate dayBefore = QDate::currentDate();
         RunEditor(window, [this](SingleZoneEditorWindow& e) {
             window.activateWindow(); // the main window is activated while the editor is open
             QTest::qWait(20);
@@ -403,24 +416,95 @@ TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredAndShownAtOnce)
             QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
             QTest::mouseClick(e.cmdEditOK, Qt::LeftButton);
         });
+        const QDate dayAfter = QDate::currentDate();
         const double power = fittedPower + 0.25 * round; // a quarter dioptre a 0.05 mm step
         LensRecord stored;
         ASSERT_TRUE(LoadLens(id, stored));
         EXPECT_NEAR(stored.bvp, power, 1e-9) << round;
         EXPECT_EQ(window.picLens->lblLensBVP->text(), QString::asprintf(" %+.2f ", power)) << round;
-        EXPECT_TRUE(stored.date_fitted == fitted) << round;
+        // The Velora setter dates the lens today, without a time of day.
+        const QDate storedDay(stored.date_fitted.year, stored.date_fitted.month, stored.date_fitted.day);
+        EXPECT_TRUE(storedDay == dayBefore || storedDay == dayAfter) << DateText(stored.date_fitted);
+        EXPECT_TRUE(stored.date_fitted.IsMidnight()) << DateText(stored.date_fitted);
         EXPECT_FALSE(SaveLensOnEditorSave);
 
-        // The saved lens stays selected, in view and whole in the tree.
+        // The saved lens stays selected, in view and whole in the tree, dated the day it
+        // was designed and placed after the exam's older lens.
         const QTreeWidgetItem* node = window.trePatient->SelectedNode();
         ASSERT_EQ(PatientTree::NodeKey(node), lensKey) << round;
-        EXPECT_TRUE(node->text(0).startsWith(QStringLiteral("14/12/2026 14:35:12 Velora"))) << round;
+        EXPECT_TRUE(node->text(0).startsWith(dayBefore.toString(QStringLiteral("dd/MM/yyyy ")) + "Velora") ||
+                    node->text(0).startsWith(dayAfter.toString(QStringLiteral("dd/MM/yyyy ")) + "Velora"))
+            << node->text(0).toStdString();
+        const QTreeWidgetItem* exam = node->parent();
+        ASSERT_EQ(exam->childCount(), 2);
+        EXPECT_EQ(PatientTree::NodeKey(exam->child(0)).toStdString(), laterKey.toStdString()) << round;
+        EXPECT_EQ(exam->child(1), node) << round;
         for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
             EXPECT_TRUE(up->isExpanded()) << PatientTree::NodeKey(up).toStdString();
         const QRect r = window.trePatient->visualItemRect(node);
         const int textWidth = window.trePatient->fontMetrics().horizontalAdvance(node->text(0));
         EXPECT_GE(r.width(), textWidth + window.trePatient->iconSize().width()) << round;
     }
+}
+
+// Answers the message box the next event finds open with `button`, after `look` has seen it.
+void AnswerNextBox(QMessageBox::StandardButton button, const std::function<void(QMessageBox&)>& look = {})
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box open";
+            return;
+        }
+        if (look)
+            look(*box);
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+}
+
+TEST_F(LensPageTest, AnEditorsCancelQuestionOpensOverTheEditorWhichStaysInFront)
+{
+    QtUiServices qtUi;
+    qtUi.SetParentWindow(&window);
+    SetUi(&qtUi);
+    ProgramWindows programWindows;
+    SetWindowLauncher(&programWindows);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    AddPatient(7.80, 7.80);
+    window.ShowExam(false, 1, "", "");
+    Click(QuickFitFamily::Velora);
+    ASSERT_EQ(CurrentLens.design_id, 400);
+
+    QString question;
+    bool overEditor = false;
+    bool editorStays = false;
+    RunEditor(window, [&](SingleZoneEditorWindow& e) {
+        QWidget* arrows = e.spxBOZR->ArrowButtons();
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+        AnswerNextBox(QMessageBox::Cancel, [&](QMessageBox& box) {
+            question = box.text();
+            // Owned by the editor, and transient for it: the window system goes back to the
+            // editor, not to the main window, when the question closes.
+            overEditor = box.parentWidget() == &e && box.windowHandle()->transientParent() == e.windowHandle();
+            // The editor with its question, as the user sees them.
+            QImage shot = e.grab().toImage();
+            QPainter painter(&shot);
+            painter.drawPixmap(box.mapToGlobal(QPoint()) - e.mapToGlobal(QPoint()), box.grab());
+            painter.end();
+            ASSERT_TRUE(QDir().mkpath(CORVIA_ARTEFACT_DIR));
+            EXPECT_TRUE(shot.save(QStringLiteral(CORVIA_ARTEFACT_DIR "/editors-cancel-question.png")));
+        });
+        QTest::mouseClick(e.cmdEditClose, Qt::LeftButton);
+        editorStays = e.isVisible() && QApplication::activeModalWidget() == &e;
+        AnswerNextBox(QMessageBox::No);
+        QTest::mouseClick(e.cmdEditClose, Qt::LeftButton);
+    });
+    SetUi(&ui);
+    EXPECT_EQ(question.toStdString(), "Lens parameters have been changed. Do you want to save the new values?");
+    EXPECT_TRUE(overEditor);
+    EXPECT_TRUE(editorStays) << "the question's Cancel keeps the editor open and modal";
 }
 
 TEST_F(LensPageTest, EditLensAfterAFailedAnalysisOpensNoEditor)
