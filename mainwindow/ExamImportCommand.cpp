@@ -23,6 +23,15 @@ ExamImportDecision DecideExamImport(const std::string& command, CommandSource so
     return {ExamImportKind::Medmont, command};
 }
 
+std::string ExamNamedBy(const std::string& request)
+{
+    const ExamImportDecision d = DecideExamImport(request, CommandSource::LinkRequest);
+    const std::string kind = d.kind == ExamImportKind::Keratron ? "Keratron exam"
+                             : d.kind == ExamImportKind::TopCon ? "TopCon exam"
+                                                                : "Medmont exam";
+    return d.argument.empty() ? kind : kind + " " + d.argument;
+}
+
 ExamImporters ProgramImporters(int32_t& leftExamNo, int32_t& rightExamNo)
 {
     ExamImporters i;

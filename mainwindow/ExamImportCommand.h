@@ -22,6 +22,10 @@ struct ExamImportDecision
 // unless set), a request passes "".
 ExamImportDecision DecideExamImport(const std::string& command, CommandSource source);
 
+// A link request's exam as the user knows it: "Keratron exam", "TopCon exam <file>" or
+// "Medmont exam <path>" (the kind alone when the request names no file).
+std::string ExamNamedBy(const std::string& request);
+
 // The importers a decision runs; each bound to CurrentPatient, the main window's two exam
 // numbers and optician id 0. An empty one is skipped.
 struct ExamImporters

@@ -1,5 +1,6 @@
 #include "mainwindow/ExamImportWiring.h"
 
+#include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "import/KeratronImport.h"
 #include "mainwindow/frmNewKeratronMapSummary.h"
@@ -36,12 +37,15 @@ ExamImportWiring::ExamImportWiring(frmTopographerInterface_A& window)
     hooks.mayRun = [this] {
         return m_startUpDone && QApplication::activeModalWidget() == nullptr && !w.UpdateRule().Enabled();
     };
+    // The notice asks for what the requests wait for: the page's changes saved or dropped.
+    hooks.holding = [this](bool holding) { w.ShowImportWaiting(holding && w.UpdateRule().Enabled()); };
     hooks.raise = [this] {
         w.show();
         w.raise();
         w.activateWindow();
     };
     m_server = std::make_unique<LocalImportServer>(std::move(hooks), this);
+    connect(&w, &frmTopographerInterface_A::Closing, this, [this] { ImportHeldAtExit(); });
 }
 
 ExamImportWiring::~ExamImportWiring()
@@ -60,6 +64,18 @@ void ExamImportWiring::AfterImport()
     // The page's fields never keep another patient's values (none are unsaved by now).
     w.ShowPatientControls(CurrentPatient);
     w.FollowImport();
+}
+
+void ExamImportWiring::ImportHeldAtExit()
+{
+    m_server->RunWaiting();
+    const std::deque<QString> left = m_server->TakeWaiting();
+    if (left.empty())
+        return;
+    std::string text = "These exams from the topographer were not imported. Please send them again:";
+    for (const QString& request : left)
+        text += "\n" + ExamNamedBy(request.toStdString());
+    Ui().MsgBox(text, "Exams Not Imported", MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 bool ExamImportWiring::Listen(const QString& folder)

@@ -33,6 +33,9 @@ public:
 private:
     // A command-line or link import: the patient page's fields and the window follow it.
     void AfterImport();
+    // At exit, once the patient page's changes are settled: the held requests run, and any
+    // that still cannot are named to the user.
+    void ImportHeldAtExit();
 
     frmTopographerInterface_A& w;
     ExamImportCommands m_commands;

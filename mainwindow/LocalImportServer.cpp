@@ -141,6 +141,8 @@ void LocalImportServer::RunWaiting()
     while (!m_waiting.empty()) {
         if (m_running || (m_hooks.mayRun && !m_hooks.mayRun())) {
             m_retry.start();
+            if (m_hooks.holding)
+                m_hooks.holding(true);
             return;
         }
         const QString command = m_waiting.front();
@@ -153,4 +155,14 @@ void LocalImportServer::RunWaiting()
         m_running = false;
     }
     m_retry.stop();
+    if (m_hooks.holding)
+        m_hooks.holding(false);
+}
+
+std::deque<QString> LocalImportServer::TakeWaiting()
+{
+    std::deque<QString> taken;
+    taken.swap(m_waiting);
+    RunWaiting();
+    return taken;
 }

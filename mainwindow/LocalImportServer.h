@@ -28,8 +28,9 @@ public:
     struct Hooks
     {
         std::function<void(const QString& command)> run;
-        std::function<bool()> mayRun;    // false holds the queue
-        std::function<void()> raise;     // brings the main window to the front
+        std::function<bool()> mayRun;      // false holds the queue
+        std::function<void()> raise;       // brings the main window to the front
+        std::function<void(bool)> holding; // true while requests wait that may not run yet
     };
 
     static constexpr int MaxHeldConnections = 16;
@@ -50,6 +51,9 @@ public:
 
     // Runs what waits, when it may; called again by a timer while requests are held.
     void RunWaiting();
+    // Empties the queue (holding is told false) and returns the commands that were waiting
+    // in it, oldest first.
+    std::deque<QString> TakeWaiting();
 
 private:
     bool ListenAtPath();

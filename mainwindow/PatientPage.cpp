@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +178,9 @@ PatientPage::PatientPage(QWidget* parent) : QWidget(parent)
     rtbComments = new QTextEdit(p);
     rtbComments->setObjectName(QStringLiteral("rtbComments"));
     rtbComments->setAcceptRichText(false);
+    // A tab is no part of a note: Tab moves on to the next field, as everywhere else.
+    rtbComments->setTabChangesFocus(true);
+    rtbComments->installEventFilter(this);
     rtbComments->setFixedHeight(80);
     grid->addWidget(rtbComments, row++, 0, 1, 5);
 
@@ -218,6 +222,19 @@ PatientPage::PatientPage(QWidget* parent) : QWidget(parent)
     }
     for (Spinex1* s : {spxBVDRt, spxHVIDRt, spxSphLt, spxCylLt, spxAxisLt, spxBVDLt, spxReadingAddLt, spxHVIDLt})
         connect(s, &Spinex1::Change, this, changed);
+}
+
+bool PatientPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+Tab, the way out of a notes box elsewhere, moves on as Tab does.
+    if (watched == rtbComments && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PatientPage::ShowPatientControls(const PatientRecord& patient)

@@ -64,6 +64,9 @@ public:
     QPushButton* cmdPrintRecord = nullptr;
     QPushButton* cmdEmail = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FieldChanged();
 

@@ -348,6 +348,15 @@ void frmTopographerInterface_A::BuildTopBar(QWidget* client)
     row->addWidget(Image2, 1, 0);
     row->addWidget(cmdNewPx, 1, 1);
     row->addWidget(cmdEditPx, 1, 2);
+    lblImportWaiting = MakeLabel(picTop, QStringLiteral("An exam from the topographer is waiting: press Update or "
+                                                        "drop your changes"),
+                                 "lblImportWaiting");
+    lblImportWaiting->setFont(bold);
+    QPalette warning = lblImportWaiting->palette();
+    warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    lblImportWaiting->setPalette(warning);
+    lblImportWaiting->hide();
+    row->addWidget(lblImportWaiting, 2, 0, 1, 4);
     row->setColumnStretch(3, 1);
     connect(cmdNewPx, &QPushButton::clicked, this, [this] { mnuAddNewPatient_Click(); });
     connect(cmdEditPx, &QPushButton::clicked, this, [this] { mnuEditPatientDetails_Click(); });
@@ -497,6 +506,11 @@ void frmTopographerInterface_A::FollowImport()
     }
     ShowCurrentFile();
     SetEditPatientEnabled(EditPatientEnabledFor(CurrentPatient));
+}
+
+void frmTopographerInterface_A::ShowImportWaiting(bool on)
+{
+    lblImportWaiting->setVisible(on);
 }
 
 // ---- Patient page ----
@@ -804,6 +818,7 @@ void frmTopographerInterface_A::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    emit Closing();
     EndProgram();
 }
 

@@ -67,6 +67,10 @@ public:
     // "Current File" frame and "Edit Px" follow.
     void FollowImport();
 
+    // Tells the user in the top bar that a topographer's exam waits for the patient page's
+    // changes to be saved or dropped (on), or takes the notice away (off).
+    void ShowImportWaiting(bool on);
+
     // What ends the program once the main window has closed (QCoreApplication::quit
     // unless a test replaces it).
     static void SetProgramEndHook(std::function<void()> hook);
@@ -98,6 +102,7 @@ public:
     QPushButton* cmdNewPx = nullptr;
     QPushButton* cmdEditPx = nullptr;
     QLabel* Image2 = nullptr;
+    QLabel* lblImportWaiting = nullptr;
 
     // Pages.
     QLabel* picTitle = nullptr;
@@ -150,6 +155,11 @@ public:
 
     DatabaseCommands& DatabaseCommandSet() { return m_databaseCommands; }
     const UpdateButtonRule& UpdateRule() const;
+
+signals:
+    // The window closes for good: the patient page's changes have been saved or dropped,
+    // and the program ends once the handlers return.
+    void Closing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

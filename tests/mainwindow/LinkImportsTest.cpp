@@ -1,7 +1,9 @@
 // Exams that arrive by the link while the user works in the main window: sent through the
 // window's own socket, with the patient page typed into as the user types.
 #include "LinkClient.h"
+#include "SaveShot.h"
 #include "SyntheticTopography.h"
+#include "WholeTexts.h"
 #include "WindowTestEnv.h"
 #include "mainwindow/ExamImportWiring.h"
 #include "mainwindow/ExamPage.h"
@@ -9,6 +11,7 @@
 #include "mainwindow/LocalImportServer.h"
 #include "topography/Analyser.h"
 
+#include <QDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -92,9 +95,11 @@ TEST_F(LinkImports, AnExamWaitsForThePatientPagesEditsThenShowsItsPatient)
     EXPECT_TRUE(window.picPatient->isVisible());
     EXPECT_EQ(window.picPatient->txtPxLastName->text(), "Bergson");
     EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(window.lblImportWaiting->isVisible());
 
     QTest::mouseClick(window.picPatient->cmdSavePxDetails, Qt::LeftButton);
     ASSERT_TRUE(Imported());
+    EXPECT_FALSE(window.lblImportWaiting->isVisible());
     const PatientRecord ada = CurrentPatient;
     EXPECT_EQ(ada.LastName, "Lovelace");
     ASSERT_EQ(ada.RightExamCount, 1);
@@ -171,6 +176,81 @@ TEST_F(LinkImports, AnOldExamSelectsItsNode)
     // "Delete Selected" now names the exam in view, not Anna's.
     EXPECT_EQ(SelectedKey(), QString::fromStdString(ExamNodeKey(ada.id, ada.RightExams(1).id)));
     EXPECT_EQ(window.lblCurrentPatient->text(), "Ada Lovelace");
+}
+
+TEST_F(LinkImports, AnExamHeldForEditsIsImportedAtExitOnceTheEditsAreSettled)
+{
+    const std::string waiting = "An exam from the topographer is waiting: press Update or drop your changes";
+    struct Case
+    {
+        MsgAnswer answer;  // to "Patient Details Changed" at exit, after a first Cancel
+        const char* exam;  // Ada's exam sent while Anna's page has changes
+        const char* typed; // added to Anna's notes
+        const char* notes; // Anna's stored notes afterwards
+        int32_t adaExams;  // Ada's stored right exams afterwards
+    };
+    const Case cases[] = {
+        {MsgAnswer::Yes, "T1", " - kept", "first visit - kept", 1},
+        {MsgAnswer::No, "T2", " - dropped", "first visit - kept", 2},
+    };
+    int ends = 0;
+    for (const Case& c : cases) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Click(PatientNodeKey(anna.id));
+        TypeNotes(c.typed);
+        ASSERT_TRUE(window.picPatient->cmdSavePxDetails->isEnabled());
+        SendExam(Export(c.exam));
+        ASSERT_FALSE(Imported(800)) << c.exam;
+        // The top bar says what the exam waits for, whole.
+        EXPECT_TRUE(window.lblImportWaiting->isVisible()) << c.exam;
+        EXPECT_EQ(window.lblImportWaiting->text().toStdString(), waiting);
+        EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
+        if (c.answer == MsgAnswer::Yes)
+            SaveShot(window, QStringLiteral("mainwindow-exam-waiting.png"));
+
+        // Cancel keeps the program, the changes and the waiting exam.
+        ui.messages.clear();
+        ui.answers = {MsgAnswer::Cancel};
+        window.close();
+        EXPECT_EQ(programEnds, ends);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(wiring.Server().Waiting(), 1u);
+        EXPECT_TRUE(window.lblImportWaiting->isVisible());
+
+        ui.answers = {c.answer};
+        window.close();
+        EXPECT_EQ(programEnds, ++ends) << c.exam;
+        ASSERT_GE(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[1].title, "Patient Details Changed");
+        EXPECT_EQ(wiring.Server().Waiting(), 0u) << c.exam;
+        EXPECT_FALSE(window.lblImportWaiting->isVisible());
+        EXPECT_EQ(CurrentPatient.LastName, "Lovelace") << c.exam;
+        EXPECT_EQ(Stored(CurrentPatient.id).RightExamCount, c.adaExams) << c.exam;
+        EXPECT_EQ(Stored(anna.id).Notes, c.notes) << c.exam;
+    }
+}
+
+TEST_F(LinkImports, AnExamThatCannotBeImportedAtExitIsNamed)
+{
+    // An open modal window holds the requests; nothing on the patient page is changed.
+    QDialog modal(&window);
+    modal.setModal(true);
+    modal.show();
+    const std::string path = Export("T1");
+    for (const std::string& request : {path, std::string("Keratron"), std::string("TopCon/exports/a.dat")})
+        SendExam(request);
+    ASSERT_FALSE(Imported(500));
+    EXPECT_FALSE(window.lblImportWaiting->isVisible());
+
+    window.close();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(wiring.Server().Waiting(), 0u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "These exams from the topographer were not imported. Please send them again:\n"
+                                   "Medmont exam " + path + "\nKeratron exam\nTopCon exam /exports/a.dat");
+    EXPECT_EQ(ui.messages[0].title, "Exams Not Imported");
+    EXPECT_NE(CurrentPatient.LastName, "Lovelace");
 }
 
 // ---- mendra-send, the links' stand-in ----

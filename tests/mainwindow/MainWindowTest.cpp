@@ -683,6 +683,46 @@ TEST_F(TreeTest, ScreenshotShowsTheTreeAndThePatientPage)
     EXPECT_EQ(ClippedTexts(&window), std::vector<std::string>{});
 }
 
+TEST_F(TreeTest, TabWalksThroughThePatientPageAndItsNotesWithoutChangingAnything)
+{
+    Click(PatientNodeKey(anna.id));
+    PatientPage& page = *window.picPatient;
+    const QString notes = page.rtbComments->toPlainText();
+    ASSERT_EQ(notes, "first visit");
+    QTest::mouseClick(page.txtPxName, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), page.txtPxName);
+
+    // Round the whole window with Tab, back to the first name.
+    std::vector<QWidget*> walked;
+    for (int i = 0; i < 200 && (walked.empty() || QApplication::focusWidget() != page.txtPxName); ++i) {
+        walked.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), page.txtPxName);
+    const auto atNotes = std::find(walked.begin(), walked.end(), page.rtbComments);
+    ASSERT_NE(atNotes, walked.end());
+    ASSERT_NE(atNotes, walked.begin());
+    ASSERT_NE(atNotes + 1, walked.end());
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), page.rtbComments), 1);
+    const std::vector<QWidget*> fields = {page.txtPxLastName, page.dtpDOB, page.spxSphRt->TextField(),
+                                          page.spxReadingAddRt->TextField(), page.spxHVIDLt->TextField()};
+    for (QWidget* field : fields)
+        EXPECT_NE(std::find(walked.begin(), walked.end(), field), walked.end()) << field->objectName().toStdString();
+    EXPECT_EQ(page.rtbComments->toPlainText(), notes);
+    EXPECT_EQ(page.txtPxName->text(), "Anna ");
+    EXPECT_FALSE(page.cmdSavePxDetails->isEnabled());
+
+    // Ctrl+Tab leaves the notes too; Shift+Tab goes back to the field before them.
+    page.rtbComments->setFocus();
+    QTest::keyClick(page.rtbComments, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), *(atNotes + 1));
+    page.rtbComments->setFocus();
+    QTest::keyClick(page.rtbComments, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), *(atNotes - 1));
+    EXPECT_EQ(page.rtbComments->toPlainText(), notes);
+    EXPECT_FALSE(page.cmdSavePxDetails->isEnabled());
+}
+
 TEST_F(TreeTest, CutOffersPasteAndAPasteThatMovedTheExamsWithdrawsIt)
 {
     Click(PatientNodeKey(anna.id));
