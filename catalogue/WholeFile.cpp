@@ -44,33 +44,47 @@ bool WholeFileWriter::Open()
         Cancel();
         return false;
     }
+    m_stream.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return true;
 }
 
 bool WholeFileWriter::Write(const QByteArray& bytes)
 {
-    if (m_failed || !m_file.isOpen())
-        return false;
-    if (m_file.write(bytes) != bytes.size()) {
-        Fail(WriteFailure(m_file));
-        return false;
+    return m_stream.isOpen() && m_stream.write(bytes) == bytes.size();
+}
+
+qint64 WholeFileWriter::Take(const char* data, qint64 size)
+{
+    m_handed += size;
+    if (m_failed)
+        return -1;
+    // A write that some bytes reached before the disk filled up returns short and sets no
+    // error; asking again for the rest brings the reason.
+    for (qint64 done = 0; done < size;) {
+        const qint64 taken = m_file.write(data + done, size - done);
+        if (taken <= 0) {
+            Fail(WriteFailure(m_file));
+            return -1;
+        }
+        done += taken;
     }
-    return true;
+    return size;
 }
 
 bool WholeFileWriter::Commit()
 {
     if (!m_file.isOpen())
         return false;
-    // A writer streaming into Device() may have met a failing write that it did not check.
-    if (!m_failed && m_file.error() != QFileDevice::NoError)
-        Fail(WriteFailure(m_file));
+    // What the file holds is measured, not taken on the writes' word.
+    if (!m_failed && m_file.size() != m_handed)
+        Fail(PlainWriteFailure(m_path, QStringLiteral("Not all of the file reached the disk")));
     if (!m_failed && ::fsync(m_file.handle()) != 0 && errno != EINVAL && errno != EROFS)
         Fail(SyncFailure(errno));
     if (m_failed) {
         Cancel();
         return false;
     }
+    m_stream.close();
     if (!m_file.commit()) {
         Fail(m_file.errorString());
         return false;
@@ -80,6 +94,7 @@ bool WholeFileWriter::Commit()
 
 void WholeFileWriter::Cancel()
 {
+    m_stream.close();
     if (!m_file.isOpen())
         return;
     m_file.cancelWriting();

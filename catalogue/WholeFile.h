@@ -16,11 +16,14 @@ public:
 
     // False, with Failure() set, when the temporary file cannot be made.
     bool Open();
-    // The open temporary file, for writers that stream into a device.
-    QIODevice* Device() { return &m_file; }
+    // The stream into the open temporary file, for writers that stream into a device. A
+    // write the file takes only a part of is failed here, even when the writer does not
+    // look at what each write took.
+    QIODevice* Device() { return &m_stream; }
     bool Write(const QByteArray& bytes);
     // Puts the new file in place; false, with the old file kept and Failure() set, when any
-    // write, the sync or the replacement failed.
+    // write, the sync or the replacement failed, or fewer bytes reached the file than were
+    // handed to Device().
     bool Commit();
     // Drops the new bytes; the old file stays.
     void Cancel();
@@ -29,10 +32,29 @@ public:
     QString Failure() const { return m_failure; }
 
 private:
+    // Hands every write on to the temporary file until all of it is there: a file system
+    // that takes only a part of a write says why (ENOSPC) when asked to take the rest.
+    class Stream : public QIODevice
+    {
+    public:
+        explicit Stream(WholeFileWriter& owner) : m_owner(owner) {}
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override { return m_owner.Take(data, size); }
+
+    private:
+        WholeFileWriter& m_owner;
+    };
+
+    qint64 Take(const char* data, qint64 size);
     void Fail(const QString& why);
 
     QString m_path;
     QSaveFile m_file;
+    Stream m_stream{*this};
+    qint64 m_handed = 0; // bytes given to the stream
     bool m_failed = false;
     QString m_failure;
 };

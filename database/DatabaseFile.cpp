@@ -312,8 +312,12 @@ bool OpenDBAccess2000(QString& path)
     QString error;
     bool readOnly = false;
     bool folderReadOnly = false;
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo file(path);
+    if (!file.exists()) {
         error = "Could not find file '" + path + "'.";
+    } else if (!file.isFile()) {
+        // A folder, a FIFO or a device is never opened: reading a FIFO waits for a writer.
+        error = "'" + path + "' is not a CORVIA database.";
     } else {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", DBConnectionName);

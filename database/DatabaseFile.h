@@ -34,9 +34,10 @@ QString ExamFilesPath(const QString& databasePath);
 
 // Opens `path` as the one connection and sets ExamFilesDir. An empty path is replaced,
 // in the caller's variable, by DefaultDatabasePath(). The file must already be a database
-// of this program's tables; a missing file is never created. A missing exam-file folder
-// is created (readable by the user only) with a message. On failure: a critical box
-// titled "Open Database (OpenDBAccess2000)" with the reason, no connection, false.
+// of this program's tables; a missing file is never created, and a path that is no plain
+// file (a folder, a FIFO) is refused as not a database without being opened. A missing
+// exam-file folder is created (readable by the user only) with a message. On failure: a
+// critical box titled "Open Database (OpenDBAccess2000)" with the reason, no connection, false.
 bool OpenDBAccess2000(QString& path);
 
 // A new database pair at `target` from the template: the file (readable by the user

@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,4 +95,36 @@ TEST_F(WholeFileOnAFullDisk, AStreamedWriteThatFailedIsNotCommitted)
     EXPECT_FALSE(writer.Commit());
     EXPECT_EQ(writer.Failure(), "The disk is full");
     EXPECT_EQ(ReadAll(path), old);
+}
+
+// With a few kB left, one write larger than the room is only partly taken and the file system
+// reports no error for it. The writer still sees it, whether the bytes come in one piece or
+// are streamed in by a PDF writer that does not check what each write took.
+TEST_F(WholeFileOnAFullDisk, AWriteThatOnlyPartlyFitsKeepsTheOldFileAndSaysTheDiskIsFull)
+{
+    disk->Free();
+    ASSERT_TRUE(disk->Fill(8 * 1024));
+
+    QString error;
+    EXPECT_FALSE(WriteWholeFile(path, QByteArray(64 * 1024, 'n'), &error));
+    EXPECT_EQ(error, "The disk is full");
+    EXPECT_EQ(ReadAll(path), old);
+
+    // Noise does not compress: the picture goes into the PDF as one write of about 120 kB.
+    QImage noise(200, 200, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    WholeFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    {
+        QPdfWriter pdf(writer.Device());
+        QPainter painter(&pdf);
+        painter.drawImage(QRect(0, 0, 2000, 2000), noise);
+    }
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.Failure(), "The disk is full");
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(QDir(root.filePath("disk")).entryList(QDir::Files | QDir::Hidden), QStringList({".filler", "USER.DAT"}));
 }

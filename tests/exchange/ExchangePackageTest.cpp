@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -252,23 +253,36 @@ TEST_F(ExchangePackageTest, NoPlainDocumentOrPartPackageEverNamedOnDisk)
     EXPECT_EQ(Entries(zip).front(), "emailexport.bin");
 }
 
-// On a full disk the package is refused with the reason, through the window the user
-// uses, and the earlier document and package keep their bytes.
+// On a full disk, or one whose few kB left take only a part of the package, the package is
+// refused with the reason, through the window the user uses, and the earlier document and
+// package keep their bytes.
 TEST_F(ExchangePackageTest, APackageThatCannotBeWrittenIsRefusedAndTheOldFilesStay)
 {
     const QString out = Home() + "/XMLExport";
     const std::string oldZip = "an earlier package";
+    // A scan that does not compress makes a package of more than 64 kB.
+    {
+        QFile scan(QString::fromStdString(ExamFilesDir) + "/m1.mxf");
+        ASSERT_TRUE(scan.open(QIODevice::WriteOnly));
+        QRandomGenerator random(3);
+        for (int i = 0; i < 16 * 1024; ++i) {
+            const quint32 word = random.generate();
+            scan.write(reinterpret_cast<const char*>(&word), sizeof word);
+        }
+    }
     struct Case
     {
         const char* fullFolder; // mounted full, relative to the program folder
-        const char* package;    // chosen by the user, relative to the program folder
+        qint64 leaveFree;
+        const char* package; // chosen by the user, relative to the program folder
         std::string reason;
         bool documentKept; // false: the document was written, then the package failed
     };
+    const std::string cannotWrite = "cannot write " + (Home() + "/full/pkg.zip").toStdString() + ": ";
     const Case cases[] = {
-        {"XMLExport", "pkg.zip", "the exchange file could not be written: The disk is full", true},
-        {"full", "full/pkg.zip", "cannot write " + (Home() + "/full/pkg.zip").toStdString() + ": The disk is full",
-         false},
+        {"XMLExport", 0, "pkg.zip", "the exchange file could not be written: The disk is full", true},
+        {"full", 0, "full/pkg.zip", cannotWrite + "The disk is full", false},
+        {"full", 40 * 1024, "full/pkg.zip", cannotWrite + "The disk is full", false},
     };
     for (const Case& c : cases) {
         FullDisk disk(Home() + '/' + c.fullFolder);
@@ -280,13 +294,13 @@ TEST_F(ExchangePackageTest, APackageThatCannotBeWrittenIsRefusedAndTheOldFilesSt
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(oldZip.c_str());
         }
-        ASSERT_TRUE(disk.Fill());
+        ASSERT_TRUE(disk.Fill(c.leaveFree));
         ui.messages.clear();
 
         frmEmailSelectData w;
         ui.paths = {package.toStdString()};
         w.cmdAttachment->click();
-        ASSERT_EQ(ui.messages.size(), 2u) << c.fullFolder;
+        ASSERT_EQ(ui.messages.size(), 2u) << c.fullFolder << c.leaveFree;
         EXPECT_EQ(ui.messages[0].text, "Failed to create ZIP file to email - error was " + c.reason);
         EXPECT_EQ(ui.messages[1].text, "Error: Couldnt create export file");
         QStringList kept = {package};
@@ -295,7 +309,7 @@ TEST_F(ExchangePackageTest, APackageThatCannotBeWrittenIsRefusedAndTheOldFilesSt
         for (const QString& path : kept) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll().toStdString(), oldZip) << path.toStdString();
+            EXPECT_EQ(f.readAll().toStdString(), oldZip) << path.toStdString() << c.leaveFree;
         }
     }
 }

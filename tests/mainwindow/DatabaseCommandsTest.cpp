@@ -1,9 +1,13 @@
 #include "MainWindowTestEnv.h"
 #include "mainwindow/DatabaseCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,29 @@ TEST_F(DatabaseCommandsTest, FailedOpenLeavesThePreviousDatabaseOpenAndNeverReco
     for (const QString& c : host.captions)
         EXPECT_EQ(S(c), Caption(before));
     EXPECT_EQ(host.refills, 0);
+}
+
+// A folder or a FIFO chosen as the database is refused as not a database, and the previous
+// one stays open. The FIFO is never opened: reading it would wait for a writer for ever.
+TEST_F(DatabaseCommandsTest, AFolderOrAFifoIsRefusedAsNotADatabase)
+{
+    const QString before = CurrentDatabasePath;
+    const QString folder = Root() + "/folder.mdb";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = Root() + "/fifo.mdb";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ::alarm(30); // a command that hangs on the FIFO ends the test program
+    for (const QString& path : {folder, fifo}) {
+        ui.messages.clear();
+        ui.paths.push_back(S(path));
+        EXPECT_FALSE(commands.OpenDatabase()) << S(path);
+        ASSERT_EQ(ui.messages.size(), 1u) << S(path);
+        EXPECT_EQ(ui.messages[0].text, "'" + S(path) + "' is not a CORVIA database.");
+        EXPECT_EQ(ui.messages[0].title, "Open Database (OpenDBAccess2000)");
+        EXPECT_EQ(OpenFile(), before);
+        EXPECT_EQ(StoredCurrent(), before);
+    }
+    ::alarm(0);
 }
 
 TEST_F(DatabaseCommandsTest, CancelledDialogsChangeNothing)

@@ -350,9 +350,9 @@ TEST_F(PrintSelectTest, TheOrderPdfItsFolderAndTheLogAreTheUsersAlone)
     EXPECT_EQ(permissions(Home() + "/OrderSummary.txt"), perms::owner_read | perms::owner_write);
 }
 
-// A program folder on a full disk: Print To PDF into another folder makes the PDF and says
-// the order was not logged, and the log keeps every order it held; a PDF that cannot be
-// written on the full disk is refused with the reason, leaves no file and logs nothing.
+// A program folder on a disk with a few kB left: Print To PDF into another folder makes the
+// PDF and says the order was not logged, and the log keeps every order it held; a PDF that
+// cannot be written on the full disk is refused with the reason, leaves no file and logs nothing.
 TEST_F(PrintSelectTest, OnAFullDiskTheOrderLogKeepsItsOrdersAndThePdfIsRefused)
 {
     QTemporaryDir other;
@@ -363,11 +363,13 @@ TEST_F(PrintSelectTest, OnAFullDiskTheOrderLogKeepsItsOrdersAndThePdfIsRefused)
         GTEST_SKIP() << "mounting a small file system needs root";
     qputenv("CORVIA_HOME", QFile::encodeName(full));
     OrderRecord.LastName = "Earlier";
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 60; ++i)
         ASSERT_TRUE(AppendOrderSummary());
     const QByteArray log = ReadBytes(full + "/OrderSummary.txt");
-    // Room for the log's small lock file, none for the longer log.
-    ASSERT_TRUE(disk.Fill(4096));
+    // Room for the log's small lock file and a part of the longer log, which the file system
+    // takes without a word.
+    ASSERT_GT(log.size(), 8 * 1024);
+    ASSERT_TRUE(disk.Fill(8 * 1024));
     ui.messages.clear();
 
     frmPrintSelect w;
@@ -390,7 +392,42 @@ TEST_F(PrintSelectTest, OnAFullDiskTheOrderLogKeepsItsOrdersAndThePdfIsRefused)
                                            " cannot be written (The disk is full).");
     EXPECT_FALSE(QFile::exists(full + "/order.pdf"));
     EXPECT_EQ(ReadBytes(full + "/OrderSummary.txt"), log);
-    EXPECT_EQ(LogLines(), 20);
+    EXPECT_EQ(LogLines(), 60);
+}
+
+// An order PDF already on a disk with only a few kB left: Print To PDF onto it again meets a
+// disk that takes part of the new PDF. The user is told the disk is full, the older PDF keeps
+// every byte and nothing is logged.
+TEST_F(PrintSelectTest, APdfThatOnlyPartlyFitsKeepsTheOlderPdfAndSaysTheDiskIsFull)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString full = other.filePath("full");
+    const QString pdf = full + "/order.pdf";
+    for (const qint64 leaveFree : {8 * 1024, 12 * 1024, 16 * 1024}) {
+        FullDisk disk(full);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        frmPrintSelect w;
+        w.btnRight[0]->click();
+        ui.answers = {MsgAnswer::Yes};
+        ui.paths = {pdf.toStdString()};
+        w.cmdMakePDF->click();
+        const QByteArray older = ReadBytes(pdf);
+        ASSERT_GT(older.size(), leaveFree) << leaveFree;
+        ASSERT_TRUE(disk.Fill(leaveFree));
+        ui.messages.clear();
+
+        ui.answers = {MsgAnswer::Yes};
+        ui.paths = {pdf.toStdString()};
+        w.cmdMakePDF->click();
+        ASSERT_FALSE(ui.messages.empty()) << leaveFree;
+        EXPECT_EQ(ui.messages.back().text, "The PDF " + pdf.toStdString() + " cannot be written (The disk is full).")
+            << leaveFree;
+        EXPECT_EQ(ReadBytes(pdf), older) << leaveFree;
+        EXPECT_EQ(LogLines(), 1) << leaveFree;
+        QFile::remove(Home() + "/OrderSummary.txt");
+    }
 }
 
 // One word of `pdftotext -bbox`, in millimetres.
