@@ -131,6 +131,20 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    // The program's own editors, the window in front, and a Velora fitted to a 7.80 sphere
+    // on the lens page.
+    void ShowFittedVelora(ProgramWindows& programWindows)
+    {
+        SetWindowLauncher(&programWindows);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        AddPatient(7.80, 7.80);
+        window.ShowExam(false, 1, "", "");
+        Click(QuickFitFamily::Velora);
+        ASSERT_EQ(CurrentLens.design_id, 400);
+    }
+
     // A patient with a typed right exam (flat, steep; p 0.8; flat axis 180), a Medmont
     // exam of a 7.8 sphere, and spectacle Rx -2.00 at vertex distance 0.
     void AddPatient(double flat, double steep)
@@ -384,14 +398,7 @@ void RunEditor(frmTopographerInterface_A& window, const std::function<void(Singl
 TEST_F(LensPageTest, EditorSavesAfterACancelledEditorAreStoredDatedAndSortedAsNewlyDesigned)
 {
     ProgramWindows programWindows;
-    SetWindowLauncher(&programWindows);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    AddPatient(7.80, 7.80);
-    window.ShowExam(false, 1, "", "");
-    Click(QuickFitFamily::Velora);
-    ASSERT_EQ(CurrentLens.design_id, 400);
+    ASSERT_NO_FATAL_FAILURE(ShowFittedVelora(programWindows));
     const int32_t id = CurrentLens.id;
     const double fittedPower = CurrentLens.bvp;
     // Fitted long ago, before a second lens of the same exam.
@@ -468,14 +475,7 @@ TEST_F(LensPageTest, AnEditorsCancelQuestionOpensOverTheEditorWhichStaysInFront)
     qtUi.SetParentWindow(&window);
     SetUi(&qtUi);
     ProgramWindows programWindows;
-    SetWindowLauncher(&programWindows);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    AddPatient(7.80, 7.80);
-    window.ShowExam(false, 1, "", "");
-    Click(QuickFitFamily::Velora);
-    ASSERT_EQ(CurrentLens.design_id, 400);
+    ASSERT_NO_FATAL_FAILURE(ShowFittedVelora(programWindows));
 
     QString question;
     bool overEditor = false;
