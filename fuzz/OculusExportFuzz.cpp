@@ -2,6 +2,7 @@
 // keratometry text it stores for the analysis.
 #include "FuzzInput.h"
 
+#include "common/Date.h"
 #include "common/ExamRecord.h"
 #include "common/WorkingState.h"
 #include "import/OculusImport.h"
@@ -15,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     OculusExportEntry entry;
     if (!ReadOculusExportList(path, entry))
         return 0;
+    // The dates as the import reads them: the exam's, and the birth date for a new patient.
     Date examDate, birth;
-    ConvertOculusDates(entry, examDate, birth);
+    ParseDateText(entry.ExamText, examDate);
+    if (!entry.BirthText.empty())
+        ParseDateText(MatchSystemDateSeparator(entry.BirthText), birth);
     ExamRecord exam;
     exam.Topographer = "Oculus";
     exam.Spare2 = entry.SimK;
