@@ -355,6 +355,10 @@ void frmTopographerInterface_A::BuildTopBar(QWidget* client)
     QPalette warning = lblImportWaiting->palette();
     warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
     lblImportWaiting->setPalette(warning);
+    // Its row stays, so the buttons above do not move when it shows.
+    QSizePolicy keepRow = lblImportWaiting->sizePolicy();
+    keepRow.setRetainSizeWhenHidden(true);
+    lblImportWaiting->setSizePolicy(keepRow);
     lblImportWaiting->hide();
     row->addWidget(lblImportWaiting, 2, 0, 1, 4);
     row->setColumnStretch(3, 1);
