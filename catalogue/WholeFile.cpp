@@ -17,12 +17,12 @@ QString WriteFailure(const QSaveFile& file)
 {
     return file.error() == QFileDevice::ResourceError ? DiskFull : file.errorString();
 }
+} // namespace
 
-QString SyncFailure(int error)
+QString SystemFailureInWords(int error)
 {
     return error == ENOSPC || error == EDQUOT ? DiskFull : QString::fromLocal8Bit(std::strerror(error));
 }
-} // namespace
 
 QString PlainWriteFailure(const QString& path, const QString& systemReason)
 {
@@ -79,7 +79,7 @@ bool WholeFileWriter::Commit()
     if (!m_failed && m_file.size() != m_handed)
         Fail(PlainWriteFailure(m_path, QStringLiteral("Not all of the file reached the disk")));
     if (!m_failed && ::fsync(m_file.handle()) != 0 && errno != EINVAL && errno != EROFS)
-        Fail(SyncFailure(errno));
+        Fail(SystemFailureInWords(errno));
     if (m_failed) {
         Cancel();
         return false;

@@ -59,6 +59,9 @@ private:
     QString m_failure;
 };
 
+// The system's error number in plain words: "The disk is full" for a full disk or quota.
+QString SystemFailureInWords(int error);
+
 // "The disk is full" when the file system holding `path` has no space left for the user,
 // else `systemReason`: the plain words for a file that could not be made there.
 QString PlainWriteFailure(const QString& path, const QString& systemReason);

@@ -55,3 +55,9 @@ bool ExamFileNamesFit(const std::string& topographer, const std::string& fileNam
             return false;
     return true;
 }
+
+std::string TooLongFileNameReason()
+{
+    return "is longer than the " + std::to_string(MaxFileNameBytes) +
+           " bytes a file name may have (a letter outside A to Z takes two bytes or more)";
+}

@@ -34,3 +34,6 @@ inline constexpr std::size_t MaxFileNameBytes = 255;
 
 // True when every file the exam owns has a name the file system can hold.
 bool ExamFileNamesFit(const std::string& topographer, const std::string& fileName);
+// Why a name ExamFileNamesFit refuses cannot be stored, after "its file name ... ": in the
+// unit the limit counts, since a letter outside A to Z takes more than one byte.
+std::string TooLongFileNameReason();

@@ -51,6 +51,14 @@ public:
 UiServices& Ui();
 void SetUi(UiServices* services);
 
+// While this process holds the database's write lock nothing may wait for the user: every
+// other program's save and import would wait on the box. Between HoldMessages() and
+// ReleaseMessages() (nested calls count) a box with only an OK button is kept and shown, in
+// order, at the outermost release; a question or a chooser meanwhile is a fault of the caller.
+void HoldMessages();
+void ReleaseMessages();
+bool MessagesHeld();
+
 // Shorthand for an information box with one OK button.
 void ShowMessage(const std::string& text, const std::string& title = ProgramTitle,
                  MsgIcon icon = MsgIcon::Information);

@@ -4,6 +4,8 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/Columns.h"
+#include "database/EngineCalls.h"
+#include "database/ScopedTransaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -67,36 +71,83 @@ bool SameFileSystem(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev;
 }
 
-// Copies `source` to a new file `target` readable by the user only; never replaces a file.
-bool CopyToNewFile(const QString& source, const QString& target, QString& error)
+// A connection of the program's own on `path` beside DBConnection, closed and forgotten when
+// it goes. The engine keeps this process's locks on the file when it closes one of its own.
+class SideConnection
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = "Could not find file '" + source + "'.";
-        return false;
+public:
+    SideConnection(const QString& name, const QString& path, bool readOnly) : m_name(name)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(LockWaitMilliseconds) +
+                             (readOnly ? ";QSQLITE_OPEN_READONLY" : ""));
+        m_open = db.open();
     }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, UserOnlyFile)) {
-        error = "Could not create file '" + target + "': " + out.errorString();
-        return false;
+    ~SideConnection()
+    {
+        {
+            QSqlDatabase db = Db();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
     }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            error = "Could not write file '" + target + "'.";
-            out.close();
-            QFile::remove(target);
-            return false;
+    SideConnection(const SideConnection&) = delete;
+    SideConnection& operator=(const SideConnection&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+// The write lock on a database file: through the open connection when it reaches the file
+// (a transaction of the program's write guard), else through a connection of its own.
+// Another program's save or import waits while it is held.
+class FileWriteLock
+{
+public:
+    explicit FileWriteLock(const QString& path)
+    {
+        if (IsDatabaseOpen() && SameFile(path, DBConnection().databaseName())) {
+            m_transaction.emplace();
+            m_held = m_transaction->Begun();
+            m_error = m_transaction->Error();
+        } else if (QFileInfo(path).isFile()) {
+            m_side.emplace("CorviaWriteLock", path, false);
+            QSqlQuery q(m_side->Db());
+            m_held = m_side->IsOpen() && q.exec("BEGIN IMMEDIATE");
+            m_error = m_side->IsOpen() ? q.lastError() : m_side->Db().lastError();
         }
     }
-    if (in.error() != QFileDevice::NoError || !out.flush()) {
-        error = "Could not write file '" + target + "'.";
-        out.close();
-        QFile::remove(target);
-        return false;
+    ~FileWriteLock() { Release(); }
+    FileWriteLock(const FileWriteLock&) = delete;
+    FileWriteLock& operator=(const FileWriteLock&) = delete;
+
+    bool Held() const { return m_held; }
+    // Why the lock could not be had, in words; empty when there was no file to lock.
+    QString Reason() const { return m_error.isValid() ? InWords(m_error) : QString(); }
+    void Release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        if (m_transaction) {
+            m_transaction->Rollback();
+        } else {
+            QSqlQuery q(m_side->Db());
+            q.exec("ROLLBACK");
+        }
     }
-    return true;
-}
+
+private:
+    std::optional<ScopedTransaction> m_transaction;
+    std::optional<SideConnection> m_side;
+    bool m_held = false;
+    QSqlError m_error;
+};
 
 bool MakeUserFolder(const QString& path)
 {
@@ -301,6 +352,29 @@ bool InUnwritableFolder(const QString& path)
 }
 } // namespace
 
+namespace
+{
+// Makes the missing exam-file folder of the file just opened, under the write lock once the
+// file is known to be still at its name: another program's Save As moves the folder before
+// it removes the file, and a folder made in between would be left behind. A read-only file
+// takes no lock. Empty when made (after the message), else the reason.
+QString MakeMissingExamFolder(const QString& path, const QString& folder)
+{
+    {
+        ScopedTransaction lock;
+        if (!lock.Begun() && FaultOf(lock.Error()) != DatabaseFault::ReadOnly)
+            return "'" + path + "' could not be opened. " + InWords(lock.Error());
+        if (PathTaken(folder) || !MakeUserFolder(folder))
+            return "Could not create the folder '" + folder + "'.";
+    }
+    Tell("The current database did not have a corresponding ExamFiles directory alongside.\n"
+         "\n"
+         "The Database (.mdb) file and the ExamFiles directory are a pair and should\n"
+         "always be copied/transmitted together");
+    return {};
+}
+} // namespace
+
 bool OpenDBAccess2000(QString& path)
 {
     if (path.isEmpty())
@@ -337,16 +411,8 @@ bool OpenDBAccess2000(QString& path)
         if (error.isEmpty()) {
             const QString folder = ExamFilesPath(path);
             ExamFilesDir = folder.toStdString();
-            if (!QFileInfo(folder).isDir()) {
-                if (PathTaken(folder) || !MakeUserFolder(folder)) {
-                    error = "Could not create the folder '" + folder + "'.";
-                } else {
-                    Tell("The current database did not have a corresponding ExamFiles directory alongside.\n"
-                         "\n"
-                         "The Database (.mdb) file and the ExamFiles directory are a pair and should\n"
-                         "always be copied/transmitted together");
-                }
-            }
+            if (!QFileInfo(folder).isDir())
+                error = MakeMissingExamFolder(path, folder);
         }
     }
     if (!error.isEmpty()) {
@@ -380,7 +446,15 @@ bool CreateDatabase(const QString& target)
         return false;
     }
     QString error;
-    if (!CopyToNewFile(TemplateDatabasePath(), target, error)) {
+    {
+        // Copied by the engine, so that a template another program has open is copied whole.
+        const SideConnection blank("CorviaTemplate", TemplateDatabasePath(), true);
+        if (!blank.IsOpen())
+            error = "Could not find file '" + TemplateDatabasePath() + "'.";
+        else
+            CopyDatabase(blank.Db(), target, error);
+    }
+    if (!error.isEmpty()) {
         Tell("The new database could not be made. " + error, MsgIcon::Exclamation);
         return false;
     }
@@ -415,22 +489,28 @@ bool RenameDatabase(const QString& source, const QString& target)
         return false;
     }
 
-    // The copy and the move of the exam-file folder are made under the write lock: no other
-    // program's save is half in the copy, and an import another program starts meanwhile waits
-    // and then finds the file moved, instead of putting its exam file into the moved folder.
-    QString error;
-    QString lockReason;
+    // The copy, the move of the exam-file folder and the removal of the source all happen
+    // under the write lock: no other program's save is half in the copy, and one that waits
+    // meanwhile finds the file moved once the lock is given back, and stores nothing. The copy
+    // is read through a connection of its own, never by a plain second handle on the file,
+    // whose closing would give up this process's lock.
+    QString reason;
     enum class Result { NotCopied, FolderStayed, Moved } result = Result::NotCopied;
     bool sourceRemoved = false;
     {
         BusyPointer busy;
-        QSqlDatabase db = DBConnection();
-        const bool holdsLock = db.isOpen() && SameFile(source, db.databaseName());
-        QSqlQuery lock(db);
-        if (holdsLock && !lock.exec("BEGIN IMMEDIATE")) {
-            lockReason = InWords(lock.lastError());
+        FileWriteLock lock(source);
+        if (!lock.Held()) {
+            reason = lock.Reason();
         } else {
-            if (CopyToNewFile(source, target, error)) {
+            {
+                const SideConnection reader("CorviaCopySource", source, true);
+                if (reader.IsOpen())
+                    CopyDatabase(reader.Db(), target, reason);
+                else
+                    reason = InWords(reader.Db().lastError());
+            }
+            if (reason.isEmpty()) {
                 if (QDir().rename(ExamFilesPath(source), ExamFilesPath(target))) {
                     result = Result::Moved;
                     sourceRemoved = QFile::remove(source);
@@ -439,15 +519,13 @@ bool RenameDatabase(const QString& source, const QString& target)
                     QFile::remove(target);
                 }
             }
-            if (holdsLock)
-                lock.exec("ROLLBACK");
         }
     }
     CloseDatabase();
     switch (result) {
     case Result::NotCopied:
-        Tell(lockReason.isEmpty() ? QString("Error: Unable to rename database.")
-                                  : "Error: Unable to rename database.\n\n" + lockReason);
+        Tell(reason.isEmpty() ? QString("Error: Unable to rename database.")
+                              : "Error: Unable to rename database.\n\n" + reason);
         return false;
     case Result::FolderStayed:
         Tell("ERROR: Was able to rename Database but not the Exam file directory.\n"
@@ -493,11 +571,10 @@ bool MakeDatabaseFromSchema(const QString& schemaPath, const QString& target, QS
             return false;
         }
     }
-    const QString name = "CorviaSchemaBuild";
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(target);
-        if (!db.open()) {
+        const SideConnection built("CorviaSchemaBuild", target, false);
+        QSqlDatabase db = built.Db();
+        if (!built.IsOpen()) {
             error = db.lastError().text();
         } else {
             db.transaction();
@@ -512,10 +589,8 @@ bool MakeDatabaseFromSchema(const QString& schemaPath, const QString& target, QS
                 error = db.lastError().text();
             if (!error.isEmpty())
                 db.rollback();
-            db.close();
         }
     }
-    QSqlDatabase::removeDatabase(name);
     if (!error.isEmpty()) {
         QFile::remove(target);
         return false;

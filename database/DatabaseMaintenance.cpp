@@ -558,9 +558,10 @@ void DeleteExamFiles(const std::string& topographer, const std::string& fileName
     const std::string folder = ExamFileFolder(spare1);
     if (!IsStorableExamFileName(fileName) || folder.empty())
         return;
-    // Files a row still names stay; an unnamed leftover is harmless, as an import replaces it.
+    // Files a row still names stay, and so do they when the rows cannot be read; an unnamed
+    // leftover is harmless, as an import replaces it.
     ScopedTransaction lock;
-    if (!lock.Begun() || ExamRowNamesFile(fileName, spare1))
+    if (!lock.Begun() || ExamRowNamesFile(fileName, spare1) != RowCheck::NoRow)
         return;
     // Only the exam's own files: another exam's name may begin with this one.
     for (const std::string& name : ExamOwnedFileNames(topographer, fileName)) {

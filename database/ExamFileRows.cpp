@@ -14,14 +14,19 @@ QString Q(const std::string& s)
 
 } // namespace
 
-bool ExamRowNamesFile(const std::string& fileName, const std::string& spare1)
+RowCheck ExamRowNamesFile(const std::string& fileName, const std::string& spare1, QSqlError* failure)
 {
     QSqlQuery q(DBConnection());
-    q.prepare(QStringLiteral("SELECT 1 FROM Exam WHERE FileName = ? AND COALESCE(Spare1, '') = ? "
-                             "AND COALESCE(Topographer, '') <> 'Manual' LIMIT 1"));
+    const bool ran = q.prepare(QStringLiteral("SELECT Count(*) FROM Exam WHERE FileName = ? AND "
+                                              "COALESCE(Spare1, '') = ? AND COALESCE(Topographer, '') <> 'Manual'"));
     q.addBindValue(Q(fileName));
     q.addBindValue(Q(spare1));
-    return q.exec() && q.next();
+    if (!ran || !q.exec() || !q.next()) {
+        if (failure)
+            *failure = q.lastError();
+        return RowCheck::Unknown;
+    }
+    return q.value(0).toInt() > 0 ? RowCheck::Named : RowCheck::NoRow;
 }
 
 std::string ClashingExamFileName(const std::string& fileName, const std::string& spare1)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QSqlError>
+
 #include <string>
 
 // What the Exam rows say about stored exam file names. A stored file that no row names is
 // a leftover of an import or a delete that was cut short, not an exam.
 
-// True when an exam row of the folder given by spare1 ("" for the exam-file folder itself)
-// bears this stored name.
-bool ExamRowNamesFile(const std::string& fileName, const std::string& spare1);
+// Whether an exam row of the folder given by spare1 ("" for the exam-file folder itself)
+// bears this stored name. Unknown, with the error in `failure`, when the rows could not be
+// read: the file may be another exam's, so it is neither deleted nor replaced.
+enum class RowCheck { NoRow, Named, Unknown };
+RowCheck ExamRowNamesFile(const std::string& fileName, const std::string& spare1, QSqlError* failure = nullptr);
 
 // The stored name of another exam of that folder that begins with fileName or with which
 // fileName begins; empty when there is none.

@@ -1,12 +1,18 @@
 #include "database/ScopedTransaction.h"
 
+#include "database/EngineCalls.h"
 #include "database/WriteGuard.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
 
 namespace
 {
 bool open = false;
+
+// A caller's mistake that works until another program writes at the same moment; the tests
+// fail on it.
+Q_LOGGING_CATEGORY(faults, "corvia.fault")
 
 bool Exec(const char* sql, QSqlError& error)
 {
@@ -25,11 +31,15 @@ ScopedTransaction::ScopedTransaction()
         return;
     }
     // IMMEDIATE: a transaction that read first and then asked for the write lock would fail
-    // at once, without waiting, while another program writes.
+    // at once, without waiting, while another program writes. So would one begun while a
+    // query of this connection is still open.
+    if (const QString sql = OpenStatement(QSqlDatabase::database(DBConnectionName, false)); !sql.isEmpty())
+        qCCritical(faults, "A write begins while a query is still open: %s", qPrintable(sql));
     m_open = Exec("BEGIN IMMEDIATE", m_error);
     if (!m_open)
         return;
     open = true;
+    HoldMessages();
     if (!FileStillSound(m_error))
         Rollback();
 }
@@ -52,6 +62,7 @@ bool ScopedTransaction::Commit()
     }
     m_open = false;
     open = false;
+    ReleaseMessages();
     return true;
 }
 
@@ -65,6 +76,7 @@ void ScopedTransaction::Rollback()
     Exec("ROLLBACK", ignored);
     m_open = false;
     open = false;
+    ReleaseMessages();
 }
 
 bool ScopedTransaction::IsOpen()

@@ -8,7 +8,8 @@
 // begun with the write lock taken at once (waiting, with the busy pointer, while another
 // program holds it) and refused when the file fails the damage check (FileStillSound).
 // Rolled back on destruction unless committed. One begun while another is open joins it:
-// its Commit and Rollback leave the outer one's owner to decide.
+// its Commit and Rollback leave the outer one's owner to decide. While the lock is held,
+// messages wait (HoldMessages) and are shown once it is given back.
 class ScopedTransaction
 {
 public:

@@ -495,31 +495,41 @@ bool ReadLensNode(LensRecord& lens, const pugi::xml_node& node, std::string& err
     return true;
 }
 
-bool ReadExchangeDocument(pugi::xml_document& doc, const QByteArray& bytes, std::vector<ExchangeExam>& exams)
+bool ReadExchangeDocument(pugi::xml_document& doc, const QByteArray& bytes, std::vector<ExchangeExam>& exams,
+                          std::string* why)
 {
+    std::string reason;
+    auto refuse = [&](const std::string& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (bytes.trimmed().isEmpty())
+        return refuse("its document is empty");
     if (static_cast<std::size_t>(bytes.size()) > MaxExchangeDocumentSize)
-        return false;
+        return refuse("its document is larger than " + std::to_string(MaxExchangeDocumentSize >> 20) + " MB");
     const QByteArray utf8 = DecodeAnsi(bytes).toUtf8();
-    if (!doc.load_buffer(utf8.constData(), static_cast<std::size_t>(utf8.size()), pugi::parse_default,
-                         pugi::encoding_utf8))
-        return false;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(utf8.constData(), static_cast<std::size_t>(utf8.size()), pugi::parse_default,
+                        pugi::encoding_utf8);
+    if (!parsed)
+        return refuse(std::string("its document is not readable XML (") + parsed.description() + ")");
     const pugi::xml_node node = doc.child("patient");
     if (!node)
-        return false;
-    std::string error;
+        return refuse("its document holds no patient");
     PatientRecord patient;
-    if (!ReadPatientNode(patient, node, error))
-        return false;
+    if (!ReadPatientNode(patient, node, reason))
+        return refuse("the patient's " + reason + " cannot be read");
     for (pugi::xml_node e = node.first_child(); e; e = e.next_sibling()) {
         ExchangeExam x;
-        if (!ReadExamNode(x.exam, e, error))
-            return false;
+        if (!ReadExamNode(x.exam, e, reason))
+            return refuse("an exam's " + reason + " cannot be read");
         if (!x.exam.FileName.empty() && !IsPlainFileName(x.exam.FileName))
-            return false;
+            return refuse("the exam file name \"" + x.exam.FileName + "\" cannot name a file");
         for (pugi::xml_node l = e.first_child(); l; l = l.next_sibling()) {
             LensRecord lens;
-            if (!ReadLensNode(lens, l, error))
-                return false;
+            if (!ReadLensNode(lens, l, reason))
+                return refuse("a lens's " + reason + " cannot be read");
             x.lenses.push_back(lens);
         }
         exams.push_back(std::move(x));

@@ -65,6 +65,8 @@ struct ExchangeExam
 
 // Reads a whole document (Windows-1252 bytes, at most MaxExchangeDocumentSize) into doc
 // and its exams, each exam's FileName empty or a plain file name. False when any element
-// fails to read; nothing is then to be written.
+// fails to read; nothing is then to be written, and `why` (when given) tells the reason,
+// to follow "Failed to read <package>: ".
 inline constexpr std::size_t MaxExchangeDocumentSize = 32u * 1024 * 1024;
-bool ReadExchangeDocument(pugi::xml_document& doc, const QByteArray& bytes, std::vector<ExchangeExam>& exams);
+bool ReadExchangeDocument(pugi::xml_document& doc, const QByteArray& bytes, std::vector<ExchangeExam>& exams,
+                          std::string* why = nullptr);

@@ -131,8 +131,7 @@ std::string ExamFileNames(const std::vector<ExchangeExam>& exams, std::set<std::
         if (!IsStorableExamFileName(name))
             return refused + "cannot name a file";
         if (!ExamFileNamesFit(x.exam.Topographer, name))
-            return refused + "is longer than the " + std::to_string(MaxFileNameBytes) +
-                   " characters a file name may have";
+            return refused + TooLongFileNameReason();
         for (const std::string& other : stored)
             if (other.starts_with(name) || name.starts_with(other))
                 return refused + "clashes with the package's exam file \"" + other + "\"";
@@ -207,7 +206,11 @@ std::string StoredNameConflict(const std::vector<ExchangeExam>& exams, const std
         if (x.exam.Topographer == "Manual" || name.empty())
             continue;
         std::string clash = ClashingExamFileName(name, folderName);
-        if (clash.empty() && ExamRowNamesFile(name, folderName))
+        QSqlError failure;
+        const RowCheck rows = clash.empty() ? ExamRowNamesFile(name, folderName, &failure) : RowCheck::NoRow;
+        if (rows == RowCheck::Unknown)
+            return "the stored exams could not be read. " + InWords(failure).toStdString();
+        if (rows == RowCheck::Named)
             for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, name))
                 if (const Entry* e = FindEntry(entries, file);
                     e && !SameBytes(folder.filePath(QString::fromStdString(file)), e->bytes))
@@ -296,6 +299,8 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         return false;
     }
     const std::string folderName = OpticianFolderName(q.value(0).toString().toStdString());
+    // An open query would make the write lock below fail at once instead of waiting.
+    q.finish();
     const std::string folderPath = folderName.empty() ? std::string() : ExamFileFolder(folderName);
 
     // The document first: its exams name the only other entries that are unpacked.
@@ -324,8 +329,9 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
     }
     pugi::xml_document doc;
     std::vector<ExchangeExam> exams;
-    if (!ReadExchangeDocument(doc, xml, exams)) {
-        ShowMessage(readFailure);
+    std::string why;
+    if (!ReadExchangeDocument(doc, xml, exams, &why)) {
+        ShowMessage(readFailure + ": " + why);
         return false;
     }
     std::set<std::string> owned;

@@ -1,5 +1,6 @@
 #include "import/ImportFrame.h"
 
+#include "catalogue/WholeFile.h"
 #include "common/FixedText.h"
 #include "common/MainWindowLink.h"
 #include "common/ExamFiles.h"
@@ -38,22 +39,39 @@ std::string PatientText(const ExamImport& import, const PatientRecord& p)
     return text;
 }
 
-// Copies the export files over any leftovers of the same names; false, with this import's
-// copies removed, when one fails.
-bool CopyFiles(const ExamImport& import)
+// Why the copy of `from` to `to` failed, in plain words.
+std::string CopyFailure(const std::string& from, const std::string& to, const std::error_code& ec)
+{
+    std::error_code ignored;
+    if (!fs::is_regular_file(from, ignored))
+        return "The file " + from + " is no longer there.";
+    if (fs::exists(fs::symlink_status(to, ignored)) && !fs::is_regular_file(fs::symlink_status(to, ignored)))
+        return "Something that is not a file is in the way in the exam-file folder: " + to + ".";
+    const fs::path folder = fs::path(to).parent_path();
+    if (to.empty() || !fs::is_directory(folder, ignored))
+        return "The exam-file folder " + folder.string() + " is missing: the database may have been moved or "
+               "renamed.";
+    return SystemFailureInWords(ec.value()).toStdString() + ".";
+}
+
+// Copies the export files over any leftovers of the same names; empty, or (with this
+// import's copies removed) why one failed.
+std::string CopyFiles(const ExamImport& import)
 {
     for (const StoredCopy& c : import.Copies) {
         const std::string to = ExamFilePath(import.Exam.Spare1, c.Name);
         std::error_code ec;
         if (!to.empty())
             fs::remove(to, ec);
+        ec.clear();
         if (to.empty() || !fs::is_regular_file(c.From, ec) ||
             !fs::copy_file(c.From, to, fs::copy_options::none, ec)) {
+            const std::string why = CopyFailure(c.From, to, ec);
             DeleteExamFiles(import.Exam.Topographer, import.Exam.FileName, import.Exam.Spare1);
-            return false;
+            return why;
         }
     }
-    return true;
+    return {};
 }
 
 std::string RefusedName(const ExamRecord& exam)
@@ -70,8 +88,7 @@ bool StorableName(const ExamRecord& exam)
         return false;
     }
     if (!ExamFileNamesFit(exam.Topographer, exam.FileName)) {
-        Tell(RefusedName(exam) + "is longer than the " + std::to_string(MaxFileNameBytes) +
-             " characters a file name may have");
+        Tell(RefusedName(exam) + TooLongFileNameReason());
         return false;
     }
     return true;
@@ -161,10 +178,17 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
     const PatientRecord filled = found; // as the summary shows it
     int32_t left = found.CurrentLeftExam, right = found.CurrentRightExam;
 
-    const bool seenBefore = ExamRowNamesFile(exam.FileName, exam.Spare1);
-    if (!seenBefore && !CopyFiles(import)) {
+    QSqlError rowsFailure;
+    const RowCheck rows = ExamRowNamesFile(exam.FileName, exam.Spare1, &rowsFailure);
+    if (rows == RowCheck::Unknown) {
         transaction.Rollback();
-        Tell(import.CopyFailedMessage);
+        ShowDatabaseError("The exam could not be saved.", InWords(rowsFailure));
+        return ImportOutcome::Failed;
+    }
+    const bool seenBefore = rows == RowCheck::Named;
+    if (const std::string why = seenBefore ? std::string() : CopyFiles(import); !why.empty()) {
+        transaction.Rollback();
+        Tell(import.CopyFailedMessage + "\n\n" + why);
         return ImportOutcome::CopyFailed;
     }
 

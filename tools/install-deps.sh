@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libgl-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpugixml-dev libzip-dev pkg-config libcurl4-openssl-dev libssl-dev libeigen3-dev
           fonts-liberation2 xdg-utils poppler-utils locales)
 # The fuzz build (tools/fuzz.sh) asks for clang and its libFuzzer runtime too.

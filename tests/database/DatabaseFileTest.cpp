@@ -145,7 +145,7 @@ TEST_F(DatabaseTest, CreateMakesUserOnlyPairFromTemplateWithoutOpeningIt)
     const QString target = Root() + "/Clinic.mdb";
     ASSERT_TRUE(CreateDatabase(target));
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(ReadBytes(target), ReadBytes(TemplateDatabasePath()));
+    EXPECT_EQ(Contents(target), Contents(TemplateDatabasePath()));
     EXPECT_TRUE(UserOnly(target));
     EXPECT_TRUE(QFileInfo(Root() + "/Clinic_ExamFiles").isDir());
     EXPECT_EQ(DBConnection().databaseName(), DefaultDatabasePath());
@@ -198,7 +198,7 @@ TEST_F(DatabaseTest, RenameMovesThePairAndClosesTheConnection)
     CloseDatabase();
     QString path = source;
     ASSERT_TRUE(OpenDBAccess2000(path));
-    const QByteArray bytes = ReadBytes(source);
+    const std::string contents = Contents(source);
 
     const QString target = Home() + "/data/Renamed.mdb";
     ASSERT_TRUE(RenameDatabase(source, target));
@@ -206,7 +206,7 @@ TEST_F(DatabaseTest, RenameMovesThePairAndClosesTheConnection)
     EXPECT_FALSE(IsDatabaseOpen());
     EXPECT_FALSE(QFileInfo::exists(source));
     EXPECT_FALSE(QFileInfo::exists(ExamFilesPath(source)));
-    EXPECT_EQ(ReadBytes(target), bytes);
+    EXPECT_EQ(Contents(target), contents);
     EXPECT_TRUE(UserOnly(target));
     EXPECT_EQ(ReadBytes(ExamFilesPath(target) + "/exam1.mmf"), "exam");
 
@@ -271,7 +271,8 @@ TEST_F(DatabaseTest, RenameWhoseCopyFailsKeepsTheSource)
     const QString source = DefaultDatabasePath();
     EXPECT_FALSE(RenameDatabase(source, Root() + "/no/such/folder/x.mdb"));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Error: Unable to rename database.");
+    EXPECT_EQ(ui.messages[0].text, "Error: Unable to rename database.\n\nCould not create file '" + Root().toStdString() +
+                                       "/no/such/folder/x.mdb': No such file or directory");
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_TRUE(QFileInfo(ExamFilesPath(source)).isDir());
     EXPECT_FALSE(IsDatabaseOpen());

@@ -3,6 +3,8 @@
 #include "DefaultsFolderTest.h"
 #include "database/PatientTreeSync.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -65,6 +67,38 @@ protected:
     }
 
     static int Count(const QString& table) { return One("SELECT Count(*) FROM " + table).toInt(); }
+
+    // Everything a database file holds, its tables' definitions and rows, read through a
+    // connection of its own: a copy made by the engine differs from its source only in the
+    // header's counters.
+    static std::string Contents(const QString& file)
+    {
+        std::string text;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "contents");
+            db.setDatabaseName(file);
+            db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            EXPECT_TRUE(db.open()) << file.toStdString();
+            QSqlQuery tables(db);
+            tables.exec("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name");
+            std::vector<QString> names;
+            while (tables.next()) {
+                names.push_back(tables.value(0).toString());
+                text += tables.value(1).toString().toStdString() + "\n";
+            }
+            for (const QString& name : names) {
+                QSqlQuery rows(db);
+                rows.exec("SELECT * FROM \"" + name + "\" ORDER BY rowid");
+                while (rows.next())
+                    for (int i = 0; i < rows.record().count(); ++i)
+                        text += rows.value(i).toString().toStdString() + "|";
+                text += "\n";
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("contents");
+        return text;
+    }
 
     RecordingTree tree;
 };

@@ -274,6 +274,18 @@ TEST_F(MaintenanceTest, ExamFilesDeletedAreExactlyThoseTheExamOwns)
     }
 }
 
+// When the exam rows cannot be read, no file is known to be free of them: every file stays.
+TEST_F(MaintenanceTest, ExamFilesStayWhenTheExamRowsCannotBeRead)
+{
+    Touch(ExamFolder() + "/PFX.mxf");
+    Sql("ALTER TABLE Exam RENAME TO ExamElsewhere");
+    DeleteExamFiles("Medmont", "PFX.mxf", "");
+    EXPECT_TRUE(InFolder("PFX.mxf"));
+    Sql("ALTER TABLE ExamElsewhere RENAME TO Exam");
+    DeleteExamFiles("Medmont", "PFX.mxf", "");
+    EXPECT_FALSE(InFolder("PFX.mxf"));
+}
+
 TEST_F(MaintenanceTest, DeleteExamRemovesFilesFromTheOpticianFolderItNames)
 {
     Sql("UPDATE Exam SET Spare1 = 'sub' WHERE id = ?", {adamsRight});

@@ -1,3 +1,4 @@
+#include "AnswerAfter.h"
 #include "OtherProgram.h"
 #include "TreeTestEnv.h"
 
@@ -17,49 +18,6 @@ std::string Changed(const std::string& nothingWas)
     return "Another program has changed this data since it was shown here. Nothing was " + nothingWas +
            "; the tree now shows what is stored.";
 }
-
-// The scripted user, who answers a question starting with `question` only after the other
-// program has done `meanwhile`.
-class AnswerAfter final : public UiServices
-{
-public:
-    AnswerAfter(FakeUi& user, std::string question, std::function<void()> meanwhile)
-        : m_user(user), m_question(std::move(question)), m_meanwhile(std::move(meanwhile))
-    {
-        SetUi(this);
-    }
-    ~AnswerAfter() override { SetUi(&m_user); }
-
-    MsgAnswer MsgBox(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) override
-    {
-        return MsgBoxDefault(text, title, buttons, icon, MsgAnswer::OK);
-    }
-    MsgAnswer MsgBoxDefault(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
-                            MsgAnswer defaultAnswer) override
-    {
-        if (m_meanwhile && text.rfind(m_question, 0) == 0) {
-            m_meanwhile();
-            m_meanwhile = nullptr;
-        }
-        return m_user.MsgBoxDefault(text, title, buttons, icon, defaultAnswer);
-    }
-    std::string ChooseOpenFile(const std::string& t, const std::string& s, const std::string& f) override
-    {
-        return m_user.ChooseOpenFile(t, s, f);
-    }
-    std::string ChooseSaveFile(const std::string& t, const std::string& s, const std::string& f) override
-    {
-        return m_user.ChooseSaveFile(t, s, f);
-    }
-    std::string ChooseFolder(const std::string& t, const std::string& s) override { return m_user.ChooseFolder(t, s); }
-    void Beep() override { m_user.Beep(); }
-    void SetBusy(bool busy) override { m_user.SetBusy(busy); }
-
-private:
-    FakeUi& m_user;
-    std::string m_question;
-    std::function<void()> m_meanwhile;
-};
 
 // Adams has a Keratron exam on each eye, Brown a Medmont exam, Carter none; each exam has
 // its file.

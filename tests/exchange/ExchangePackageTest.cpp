@@ -1,3 +1,4 @@
+#include "ChildPrograms.h"
 #include "DefaultsFolderTest.h"
 #include "FullDisk.h"
 
@@ -672,6 +673,73 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
     EXPECT_EQ(ui.messages.back().text, "Please select an optician first");
 }
 
+// Every refused package says why after "Failed to read <package>: ".
+TEST_F(ImportTest, RefusedPackagesSayWhy)
+{
+    const std::string good = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(good);
+    const QByteArray plain = Unscrambled(ReadZip(good).at(0).second);
+    QByteArray badNumber = plain;
+    badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
+    const struct
+    {
+        std::vector<std::pair<std::string, QByteArray>> entries;
+        std::string why;
+    } cases[] = {
+        {{{"emailexport.xml", plain}, {".", "x"}}, "the entry . is no plain file"},
+        {{{"emailexport.xml", plain}, {"..", "x"}}, "the entry .. is no plain file"},
+        {{{"emailexport.xml", ""}}, "its document is empty"},
+        {{{"emailexport.xml", "<patient"}}, "its document is not readable XML (Error parsing start element tag)"},
+        {{{"emailexport.xml", "<exam />"}}, "its document holds no patient"},
+        {{{"emailexport.xml", badNumber}}, "an exam's dblR0Flat cannot be read"},
+    };
+    const std::string path = (Home() + "/refused.zip").toStdString();
+    for (const auto& c : cases) {
+        WriteZip(path, c.entries);
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId)) << c.why;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.why;
+        EXPECT_EQ(ui.messages[0].text, "Failed to read " + path + ": " + c.why);
+        EXPECT_EQ(Rows("Patient"), 0) << c.why;
+    }
+}
+
+// Two programs importing packages at the same moment: the second waits for the first one's
+// write lock instead of being refused, and both land, round after round.
+TEST_F(ImportTest, TwoProgramsImportingPackagesAtOnceBothLand)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    const QString database = DBConnection().databaseName();
+    auto importer = [&](ChildPrograms& programs) {
+        return programs.Start(
+            [&] {
+                CloseDatabase();
+                QString path = database;
+                return OpenDBAccess2000(path);
+            },
+            [&] {
+                if (ImportOpticianZip(zip, m_opticianId))
+                    return 0;
+                std::fprintf(stderr, "%s\n", ui.messages.empty() ? "" : ui.messages.back().text.c_str());
+                return 1;
+            },
+            2);
+    };
+    constexpr int Rounds = 20;
+    for (int round = 1; round <= Rounds; ++round) {
+        ChildPrograms programs;
+        const pid_t a = importer(programs);
+        const pid_t b = importer(programs);
+        programs.Ready(2);
+        programs.Go(2);
+        EXPECT_EQ(ChildPrograms::ExitCode(a), 0) << "round " << round;
+        EXPECT_EQ(ChildPrograms::ExitCode(b), 0) << "round " << round;
+    }
+    EXPECT_EQ(Rows("Patient"), 2 * Rounds);
+    EXPECT_EQ(Rows("Exam"), 2 * Rounds * 3);
+}
+
 // Packages whose directory claims far more bytes than an entry holds (one made here, one
 // the fuzzer found) are refused, and the claim is never reserved: each import runs with
 // little address space to spare.
@@ -814,6 +882,7 @@ TEST_F(ImportTest, DatabaseFailurePartwayLeavesNoRowsNoNewFilesAndNoBranch)
     {
         QSqlQuery wait(DBConnection());
         ASSERT_TRUE(wait.exec("PRAGMA busy_timeout = 50"));
+        wait.finish();
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "OtherProgram");
         other.setDatabaseName(DBConnection().databaseName());
         ASSERT_TRUE(other.open());

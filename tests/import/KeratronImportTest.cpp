@@ -265,7 +265,9 @@ TEST_F(KeratronImport, FailedCopyRemovesThisImportsCopies)
     // The fifth copy cannot be written: a folder holding a file stands in its place.
     std::filesystem::create_directories(ExamFilesDir + "/" + fileName + ".PUP/x");
     Import();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"File Copy Error: " + drop + "/R001234A"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"File Copy Error: " + drop + "/R001234A\n\nSomething that is not a "
+                                                "file is in the way in the exam-file folder: " + ExamFilesDir + "/" +
+                                                fileName + ".PUP."});
     EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{fileName + ".PUP"}); // the folder only
     EXPECT_EQ(Count("Patient"), 0);
     EXPECT_EQ(FilesIn(drop).size(), 6u);

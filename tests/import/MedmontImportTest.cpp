@@ -254,7 +254,9 @@ TEST_F(MedmontImport, FailedCopyLeavesNoPatientRow)
     const std::string path = Export(NewPatientExport());
     std::filesystem::remove_all(ExamFilesDir);
     EXPECT_EQ(Import(path), MedmontCopyError);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"File Copy Error: " + path});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"File Copy Error: " + path + "\n\nThe exam-file folder " +
+                                                ExamFilesDir + " is missing: the database may have been moved or "
+                                                               "renamed."});
     EXPECT_EQ(Count("Patient"), 0);
 }
 

@@ -1,13 +1,18 @@
+#include "AnswerAfter.h"
+#include "ChildPrograms.h"
 #include "ImportTestEnv.h"
 #include "database/DatabaseFile.h"
 #include "database/DatabaseMaintenance.h"
+#include "database/PatientStore.h"
 #include "import/MedmontImport.h"
 #include "import/ZeissImport.h"
 
-#include <fstream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -24,7 +29,8 @@ std::string NewPatientExport(const std::string& folder, const std::string& id, c
 }
 
 // Two programs on one database: each a child process with a connection of its own, started
-// together through a pipe, reporting what it told its user through its exit code.
+// together, reporting what it told its user through its exit code; or a second program
+// (store-peer) that runs Save As or tries the write lock.
 class TwoPrograms : public ImportTest
 {
 protected:
@@ -42,54 +48,46 @@ protected:
         return SomethingElse;
     }
 
-    // A child that opens the database afresh, waits for the go (a byte on `go`), imports
-    // and exits with what it told. `ready` gets a byte once the database is open.
-    pid_t Program(const std::string& exportPath, int go, int ready)
+    // A child that opens the database afresh and, at the go, imports and exits with what it told.
+    pid_t Importer(ChildPrograms& programs, const std::string& exportPath)
     {
         const QString database = DBConnection().databaseName();
-        const pid_t child = fork();
-        if (child != 0)
-            return child;
-        CloseDatabase();
-        QString path = database;
-        if (!OpenDBAccess2000(path))
-            _exit(SomethingElse);
-        ui.messages.clear();
-        char byte = 0;
-        if (write(ready, "r", 1) != 1 || read(go, &byte, 1) != 1)
-            _exit(SomethingElse);
-        ImportMedmontExam(const_cast<std::string&>(exportPath), patient, left, right, 0);
-        _exit(LastTold());
+        return programs.Start(
+            [&] {
+                CloseDatabase();
+                QString path = database;
+                ui.messages.clear();
+                return OpenDBAccess2000(path);
+            },
+            [&] {
+                ImportMedmontExam(const_cast<std::string&>(exportPath), patient, left, right, 0);
+                return static_cast<int>(LastTold());
+            },
+            SomethingElse);
     }
 
-    static int ExitCode(pid_t child)
+    // Starts Save Database As of the open database to `target` in a second program whose
+    // folder move is held open for `holdMs`; returns once it has reached that step.
+    void StartSaveAs(QProcess& peer, const QString& target, int holdMs)
     {
-        int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        const QString mark = Root() + "/moving";
+        QFile::remove(mark);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", CORVIA_SLOW_FOLDER_MOVE);
+        env.insert("CORVIA_SLOW_MOVE_MARK", mark);
+        env.insert("CORVIA_SLOW_MOVE_MS", QString::number(holdMs));
+        peer.setProcessEnvironment(env);
+        peer.start(CORVIA_STORE_PEER, {"saveas", DBConnection().databaseName(), target});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(mark) && waited.elapsed() < 10000 && peer.state() != QProcess::NotRunning)
+            QThread::msleep(5);
+        ASSERT_TRUE(QFileInfo::exists(mark)) << peer.readAllStandardError().toStdString();
     }
 
-    struct Pipe
+    static std::vector<std::string> Entries(const QString& folder)
     {
-        Pipe() { EXPECT_EQ(pipe(fd), 0); }
-        ~Pipe()
-        {
-            close(fd[0]);
-            close(fd[1]);
-        }
-        int fd[2] = {-1, -1};
-    };
-    static void Wait(const Pipe& p, int count)
-    {
-        char byte = 0;
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(read(p.fd[0], &byte, 1), 1);
-    }
-    static void Go(const Pipe& p, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(write(p.fd[1], "g", 1), 1);
+        return FilesIn(folder.toStdString());
     }
 };
 
@@ -102,12 +100,12 @@ TEST_F(TwoPrograms, ImportingOneExamAtOnceStoresItOnce)
     for (int round = 1; round <= 8; ++round) {
         const std::string id = "RACE" + std::to_string(round);
         const std::string path = NewPatientExport(exports, id, id + ".xml");
-        Pipe go, ready;
-        const pid_t a = Program(path, go.fd[0], ready.fd[1]);
-        const pid_t b = Program(path, go.fd[0], ready.fd[1]);
-        Wait(ready, 2);
-        Go(go, 2);
-        std::multiset<int> told = {ExitCode(a), ExitCode(b)};
+        ChildPrograms programs;
+        const pid_t a = Importer(programs, path);
+        const pid_t b = Importer(programs, path);
+        programs.Ready(2);
+        programs.Go(2);
+        std::multiset<int> told = {ChildPrograms::ExitCode(a), ChildPrograms::ExitCode(b)};
         EXPECT_EQ(told, (std::multiset<int>{NewPatient, OldExam})) << id;
         EXPECT_EQ(One(QString("SELECT Count(*) FROM Exam WHERE FileName = '%1.mxf'").arg(id.c_str())).toInt(), 1)
             << id;
@@ -124,18 +122,108 @@ TEST_F(TwoPrograms, AnImportAfterAnotherProgramsSaveAsSaysTheDatabaseWasMoved)
     const std::string path = NewPatientExport(exports, "AFTERMOVE", "m.xml");
     const QString old = DBConnection().databaseName();
     const QString moved = Root() + "/Renamed.mdb";
-    Pipe go, ready;
-    const pid_t importer = Program(path, go.fd[0], ready.fd[1]);
-    Wait(ready, 1);
+    ChildPrograms programs;
+    const pid_t importer = Importer(programs, path);
+    programs.Ready(1);
     ASSERT_TRUE(RenameDatabase(old, moved));
-    Go(go, 1);
-    EXPECT_EQ(ExitCode(importer), Moved);
+    programs.Go(1);
+    EXPECT_EQ(ChildPrograms::ExitCode(importer), Moved);
 
     QString now = moved;
     ASSERT_TRUE(OpenDBAccess2000(now));
     EXPECT_EQ(Count("Exam"), 0);
     EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(ExamFilesPath(old).toStdString()));
+}
+
+// Another program's Save As keeps the write lock from its copy to the removal of the old
+// file: a save or an import asked for while its folder move is held open waits, then is told
+// the database was moved. Nothing reported done is missing from the renamed file, and
+// nothing is left beside the renamed pair.
+TEST_F(TwoPrograms, SavesAndImportsDuringAnotherProgramsSaveAsAreNeverLost)
+{
+    constexpr int Hold = 1500;
+    Sql("INSERT INTO Patient (strPatientID, sourceid, FirstName, LastName, Notes) "
+        "VALUES ('P-KEEP', 'P-KEEP', 'Kay', 'Keeper', 'before')");
+    const int keeper = One("SELECT id FROM Patient WHERE sourceid = 'P-KEEP'").toInt();
+    const QString folder = Home() + "/data";
+    for (const char* step : {"saves", "import"}) {
+        SCOPED_TRACE(step);
+        const QString source = DBConnection().databaseName();
+        const QString target = folder + "/" + step + ".mdb";
+        std::vector<std::string> expected = Entries(folder);
+        std::erase(expected, QFileInfo(source).fileName().toStdString());
+        std::erase(expected, QFileInfo(ExamFilesPath(source)).fileName().toStdString());
+        for (const QString& name : {target, ExamFilesPath(target)})
+            expected.push_back(QFileInfo(name).fileName().toStdString());
+        std::sort(expected.begin(), expected.end());
+        ui.messages.clear();
+
+        QProcess peer;
+        StartSaveAs(peer, target, Hold);
+        std::string lastStored = One(QString("SELECT Notes FROM Patient WHERE id = %1").arg(keeper)).toString().toStdString();
+        int stored = 0;
+        if (std::string(step) == "saves") {
+            QElapsedTimer saving;
+            saving.start();
+            for (int i = 0; saving.elapsed() < Hold + 1000; ++i) {
+                PatientRecord p;
+                p.id = keeper;
+                if (!LoadPatient(p))
+                    break;
+                p.Notes = "save " + std::to_string(i);
+                if (DBSave(p, false)) {
+                    lastStored = p.Notes;
+                    ++stored;
+                }
+            }
+        } else {
+            std::string path = NewPatientExport(exports, "DURINGMOVE", "during.xml");
+            ImportMedmontExam(path, patient, left, right, 0);
+            EXPECT_EQ(LastTold(), Moved);
+            stored = LastTold() == NewPatient ? 1 : 0;
+        }
+        ASSERT_TRUE(peer.waitForFinished(10000));
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        EXPECT_EQ(stored, 0) << "stored while the other program held the write lock";
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_NE(ui.messages.back().text.find("has been moved"), std::string::npos) << ui.messages.back().text;
+
+        QString now = target;
+        ASSERT_TRUE(OpenDBAccess2000(now));
+        EXPECT_EQ(One(QString("SELECT Notes FROM Patient WHERE id = %1").arg(keeper)).toString().toStdString(),
+                  lastStored);
+        EXPECT_EQ(Count("Exam"), 0);
+        EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{});
+        EXPECT_EQ(Entries(folder), expected);
+    }
+}
+
+// An analysis that fails inside an import tells the user only once the write lock is given
+// back: while its message is open, another program can write.
+TEST_F(TwoPrograms, AnAnalysisMessageWaitsUntilTheWriteLockIsGivenBack)
+{
+    KnownCornea flat = ToricCornea();
+    flat.MeasuredRadius = 0.1; // too little of the cornea to fit
+    MedmontExportOptions o;
+    o.WithPatient = true;
+    o.Id = "NOFIT";
+    o.PatientId = "P-NOFIT";
+    std::string path = exports + "/nofit.xml";
+    WriteMedmontExport(path, flat, o);
+    int other = -1;
+    const QString database = DBConnection().databaseName();
+    {
+        AnswerAfter user(ui, "Analysis was unsuccessful", [&] {
+            other = QProcess::execute(CORVIA_STORE_PEER, {"lock", database});
+        });
+        ImportMedmontExam(path, patient, left, right, 0);
+    }
+    EXPECT_EQ(other, 0) << "the other program could not write while the message was open";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Analysis was unsuccessful",
+                                                  "Found a RIGHT eye exam for NEW patient " +
+                                                      std::string("Mrs Ada Lovelace")}));
+    EXPECT_EQ(Count("Exam"), 1);
 }
 
 // A stored name that begins with "." is an ordinary one: it is imported, and a delete
@@ -154,22 +242,30 @@ TEST_F(ImportTest, ALeadingDotIsImportedAndDeletedLikeAnyName)
     EXPECT_EQ(FilesIn(ExamFilesDir), (std::vector<std::string>{zeissName, ".hidden.mxf"}));
     EXPECT_EQ(Count("Exam"), 2);
 
-    QSqlQuery q = Sql("SELECT id, PatientID FROM Exam ORDER BY id");
-    while (q.next())
-        ASSERT_TRUE(DeleteExam(q.value(1).toInt(), q.value(0).toInt()));
+    std::vector<std::pair<int, int>> exams; // patient, exam: read whole before any delete writes
+    for (QSqlQuery q = Sql("SELECT id, PatientID FROM Exam ORDER BY id"); q.next();)
+        exams.push_back({q.value(1).toInt(), q.value(0).toInt()});
+    for (const auto& [patientId, examId] : exams)
+        ASSERT_TRUE(DeleteExam(patientId, examId));
     EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{});
 }
 
 // An exam ID longer than a file name may be is refused with the reason, before anything
-// is stored.
+// is stored; the limit counts bytes, so 130 letters of two bytes each are too long too.
 TEST_F(ImportTest, AnExamIdTooLongForAFileNameIsRefusedWithTheReason)
 {
-    const std::string id(306, 'L');
-    std::string path = NewPatientExport(exports, id, "long.xml");
-    const std::string before = DatabaseText();
-    ImportMedmontExam(path, patient, left, right, 0);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"This exam cannot be stored: its file name \"" + id +
-                                                ".mxf\" is longer than the 255 characters a file name may have"});
-    EXPECT_EQ(DatabaseText(), before);
-    EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{});
+    std::string accented;
+    for (int i = 0; i < 130; ++i)
+        accented += "\xc3\xa9"; // e with an acute accent
+    for (const std::string& id : {std::string(306, 'L'), accented}) {
+        ui.messages.clear();
+        std::string path = NewPatientExport(exports, id, "long.xml");
+        const std::string before = DatabaseText();
+        ImportMedmontExam(path, patient, left, right, 0);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"This exam cannot be stored: its file name \"" + id +
+                                                    ".mxf\" is longer than the 255 bytes a file name may have (a "
+                                                    "letter outside A to Z takes two bytes or more)"});
+        EXPECT_EQ(DatabaseText(), before);
+        EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{});
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "common/UiServices.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -9,7 +11,8 @@
 
 // Scripted stand-in for the user: records every message and answers questions and
 // choosers from queues (OK/Cancel or an empty path when a queue runs dry).
-// Constructing one registers it; destroying it unregisters it.
+// Constructing one registers it; destroying it unregisters it. Any box or chooser that
+// reaches it while the write lock is held fails the test: it would stall other programs.
 class FakeUi final : public UiServices
 {
 public:
@@ -34,6 +37,7 @@ public:
     MsgAnswer MsgBoxDefault(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
                             MsgAnswer defaultAnswer) override
     {
+        NotUnderTheLock(text);
         messages.push_back({text, title, buttons, icon, defaultAnswer});
         if (buttons == MsgButtons::OK)
             return MsgAnswer::OK;
@@ -43,18 +47,28 @@ public:
         answers.pop_front();
         return a;
     }
-    std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override { return nextPath(); }
-    std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
+    std::string ChooseOpenFile(const std::string& title, const std::string&, const std::string&) override
     {
+        NotUnderTheLock(title);
+        return nextPath();
+    }
+    std::string ChooseSaveFile(const std::string& title, const std::string&, const std::string&) override
+    {
+        NotUnderTheLock(title);
         choosers.push_back("save");
         return nextPath();
     }
-    std::string ChooseNewFile(const std::string&, const std::string&, const std::string&) override
+    std::string ChooseNewFile(const std::string& title, const std::string&, const std::string&) override
     {
+        NotUnderTheLock(title);
         choosers.push_back("new");
         return nextPath();
     }
-    std::string ChooseFolder(const std::string&, const std::string&) override { return nextPath(); }
+    std::string ChooseFolder(const std::string& title, const std::string&) override
+    {
+        NotUnderTheLock(title);
+        return nextPath();
+    }
     void Beep() override { ++beeps; }
     void SetBusy(bool busy) override
     {
@@ -71,6 +85,11 @@ public:
     int maxBusyDepth = 0; // the deepest the busy pointer was nested
 
 private:
+    static void NotUnderTheLock(const std::string& what)
+    {
+        if (MessagesHeld())
+            ADD_FAILURE() << "waits for the user while the write lock is held: " << what;
+    }
     std::string nextPath()
     {
         if (paths.empty())
