@@ -68,6 +68,8 @@ void ExamImportWiring::AfterImport()
 
 void ExamImportWiring::ImportHeldAtExit()
 {
+    // A request arriving from now on could be neither run nor named: its sender is refused.
+    m_server->StopListening();
     m_server->RunWaiting();
     const std::deque<QString> left = m_server->TakeWaiting();
     if (left.empty())

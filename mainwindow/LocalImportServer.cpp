@@ -56,6 +56,7 @@ bool LocalImportServer::Listen(const QString& folder)
     if (dir.isEmpty())
         return false;
     m_path = dir + QLatin1Char('/') + QLatin1String(ImportServerName);
+    m_stopped = false;
     if (!ListenAtPath())
         return false;
     m_watch.start();
@@ -78,6 +79,8 @@ bool LocalImportServer::ListenAtPath()
 
 void LocalImportServer::KeepListening()
 {
+    if (m_stopped)
+        return;
     // Qt closes the server (and removes its file) when an accept fails, e.g. with every
     // file descriptor in use; the links would then find no program until a restart.
     if (!m_server->isListening() || !QFileInfo::exists(m_path))
@@ -124,7 +127,7 @@ void LocalImportServer::OnReadable(QLocalSocket* socket)
     if (state == RequestState::Incomplete)
         return;
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    if (state == RequestState::Refused || topic != QLatin1String(ImportTopic) ||
+    if (m_stopped || state == RequestState::Refused || topic != QLatin1String(ImportTopic) ||
         m_waiting.size() >= MaxWaitingRequests) {
         Answer(socket, RequestRefused);
         return;
@@ -165,4 +168,11 @@ std::deque<QString> LocalImportServer::TakeWaiting()
     taken.swap(m_waiting);
     RunWaiting();
     return taken;
+}
+
+void LocalImportServer::StopListening()
+{
+    m_stopped = true;
+    m_watch.stop();
+    m_server->close();
 }

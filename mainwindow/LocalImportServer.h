@@ -54,6 +54,10 @@ public:
     // Empties the queue (holding is told false) and returns the commands that were waiting
     // in it, oldest first.
     std::deque<QString> TakeWaiting();
+    // Takes no more requests until the next Listen: the socket is closed, and a connection
+    // already held that delivers its request now is refused, so its sender is never told it
+    // was taken.
+    void StopListening();
 
 private:
     bool ListenAtPath();
@@ -71,4 +75,5 @@ private:
     int m_acknowledged = 0;
     int m_held = 0;
     bool m_running = false;
+    bool m_stopped = false;
 };

@@ -532,6 +532,10 @@ void frmTopographerInterface_A::ShowPatient()
     lblTopBar->setText(Q(TopBarText(1)));
     lblTopBar->setVisible(true);
     picPatient->FillFrom(CurrentPatient);
+    // The frame names the patient shown at once (a renamed or newly imported one), also
+    // while a message about it is still open.
+    m_currentFileKind = "PATIENT";
+    ShowCurrentFile();
 }
 
 void frmTopographerInterface_A::ShowPatientFresh()

@@ -1,5 +1,6 @@
 // Exams that arrive by the link while the user works in the main window: sent through the
 // window's own socket, with the patient page typed into as the user types.
+#include "AnswerAfter.h"
 #include "LinkClient.h"
 #include "SaveShot.h"
 #include "SyntheticTopography.h"
@@ -195,6 +196,8 @@ TEST_F(LinkImports, AnExamHeldForEditsIsImportedAtExitOnceTheEditsAreSettled)
     };
     int ends = 0;
     for (const Case& c : cases) {
+        // Each round is a new start of the program: the exit stopped taking requests.
+        ASSERT_TRUE(wiring.Listen(socketFolder.path()));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         Click(PatientNodeKey(anna.id));
@@ -251,6 +254,60 @@ TEST_F(LinkImports, AnExamThatCannotBeImportedAtExitIsNamed)
                                    "Medmont exam " + path + "\nKeratron exam\nTopCon exam /exports/a.dat");
     EXPECT_EQ(ui.messages[0].title, "Exams Not Imported");
     EXPECT_NE(CurrentPatient.LastName, "Lovelace");
+}
+
+// Once the exit has taken the waiting requests, nothing more is taken: a connection already
+// open that sends its request now, and a new one, are refused, never acknowledged and dropped.
+TEST_F(LinkImports, RequestsArrivingOnceTheExitHasBegunAreRefused)
+{
+    QDialog modal(&window);
+    modal.setModal(true);
+    modal.show();
+    SendExam(Export("T1"));
+    ASSERT_FALSE(Imported(300));
+    QLocalSocket early;
+    early.connectToServer(wiring.Server().SocketPath());
+    ASSERT_TRUE(early.waitForConnected(2000));
+    QTest::qWait(100); // the server has taken the connection
+    const QByteArray request = EncodeImportRequest("Main", QString::fromStdString(Export("T2")));
+    QByteArray earlyAnswer;
+    QByteArray lateAnswer;
+    {
+        AnswerAfter user(ui, "These exams from the topographer were not imported", [&] {
+            early.write(request);
+            early.flush();
+            (void)QTest::qWaitFor([&] {
+                earlyAnswer += early.readAll();
+                return !earlyAnswer.isEmpty() || early.state() == QLocalSocket::UnconnectedState;
+            }, 3000);
+            lateAnswer = Send(wiring.Server().SocketPath(), request);
+        });
+        window.close();
+        EXPECT_TRUE(user.Done());
+    }
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(earlyAnswer, QByteArray(1, RequestRefused));
+    EXPECT_EQ(lateAnswer, "no server");
+    EXPECT_EQ(wiring.Server().Acknowledged(), 1);
+    EXPECT_EQ(wiring.Server().Waiting(), 0u);
+}
+
+// A new patient's exam names the patient in the "Current File" frame already while its
+// message is open.
+TEST_F(LinkImports, TheFrameNamesANewPatientWhileItsMessageIsOpen)
+{
+    Click(PatientNodeKey(anna.id));
+    ASSERT_EQ(window.lblCurrentPatient->text().toStdString(), "Anna Berg");
+    std::string framed;
+    {
+        AnswerAfter user(ui, "Found a RIGHT eye exam for NEW patient", [&] {
+            framed = window.lblCurrentPatient->text().toStdString();
+        });
+        SendExam(Export("T1"));
+        ASSERT_TRUE(Imported());
+        EXPECT_TRUE(user.Done());
+    }
+    EXPECT_EQ(framed, "Ada Lovelace");
 }
 
 // ---- mendra-send, the links' stand-in ----

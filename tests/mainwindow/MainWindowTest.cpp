@@ -2,6 +2,7 @@
 #include "WindowTestEnv.h"
 #include "mainwindow/ExamPage.h"
 #include "mainwindow/LensPage.h"
+#include "mainwindow/frmEditPxManualData.h"
 
 // ---- Menus ----
 
@@ -413,6 +414,19 @@ TEST_F(TreeTest, PatientNodeShowsThePatientPageFillsTheFrameAndStampsTheBuild)
     EXPECT_FALSE(window.mnuEditPatientDetails->isEnabled());
     EXPECT_FALSE(window.picPatient->cmdSavePxDetails->isEnabled());
     EXPECT_NEAR(OcularRx.Left.Sph, 1000.0 / (1000.0 / -3.0 - 12.0), 1e-9);
+}
+
+// Edit Px renaming the patient shown: the frame names the new name at once.
+TEST_F(TreeTest, TheFrameFollowsARenameInEditPx)
+{
+    Click(PatientNodeKey(carl.id));
+    ASSERT_EQ(Text(window.lblCurrentPatient), "Carl Dahl");
+    frmEditPxManualData edit;
+    edit.txtPxFirstName->setText(QStringLiteral("Carla"));
+    edit.txtPxLastName->setText(QStringLiteral("Dahlberg"));
+    edit.Save();
+    ASSERT_TRUE(edit.Saved());
+    EXPECT_EQ(Text(window.lblCurrentPatient), "Carla Dahlberg");
 }
 
 TEST_F(TreeTest, PatientEnteredFromKeratometryEnablesEditPatientAndKeepsItsStamp)
