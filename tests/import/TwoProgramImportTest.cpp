@@ -67,8 +67,10 @@ protected:
     }
 
     // Starts Save Database As of the open database to `target` in a second program whose
-    // folder move is held open for `holdMs`; returns once it has reached that step.
-    void StartSaveAs(QProcess& peer, const QString& target, int holdMs)
+    // folder move is held open for `holdMs`, before the folder moves or after it; returns once
+    // it has reached that step.
+    enum class HeldWhen { BeforeTheFolderMoves, AfterTheFolderMoved };
+    void StartSaveAs(QProcess& peer, const QString& target, int holdMs, HeldWhen when)
     {
         const QString mark = Root() + "/moving";
         QFile::remove(mark);
@@ -76,8 +78,10 @@ protected:
         env.insert("LD_PRELOAD", CORVIA_SLOW_FOLDER_MOVE);
         env.insert("CORVIA_SLOW_MOVE_MARK", mark);
         env.insert("CORVIA_SLOW_MOVE_MS", QString::number(holdMs));
+        if (when == HeldWhen::AfterTheFolderMoved)
+            env.insert("CORVIA_SLOW_MOVE_AFTER", "1");
         peer.setProcessEnvironment(env);
-        peer.start(CORVIA_STORE_PEER, {"saveas", DBConnection().databaseName(), target});
+        peer.start(CORVIA_STORE_PEER, {"saveas", CurrentFile(), target});
         QElapsedTimer waited;
         waited.start();
         while (!QFileInfo::exists(mark) && waited.elapsed() < 10000 && peer.state() != QProcess::NotRunning)
@@ -89,6 +93,8 @@ protected:
     {
         return FilesIn(folder.toStdString());
     }
+    QString CurrentFile() const { return current; }
+    QString current; // the database file the test works on
 };
 
 } // namespace
@@ -138,30 +144,39 @@ TEST_F(TwoPrograms, AnImportAfterAnotherProgramsSaveAsSaysTheDatabaseWasMoved)
 
 // Another program's Save As keeps the write lock from its copy to the removal of the old
 // file: a save or an import asked for while its folder move is held open waits, then is told
-// the database was moved. Nothing reported done is missing from the renamed file, and
-// nothing is left beside the renamed pair.
-TEST_F(TwoPrograms, SavesAndImportsDuringAnotherProgramsSaveAsAreNeverLost)
+// the database was moved, and a program that opens the old name once the folder has moved
+// makes no folder there. Nothing reported done is missing from the renamed file, and nothing
+// is left beside the renamed pair.
+TEST_F(TwoPrograms, SavesImportsAndOpensDuringAnotherProgramsSaveAsAreNeverLost)
 {
     constexpr int Hold = 1500;
     Sql("INSERT INTO Patient (strPatientID, sourceid, FirstName, LastName, Notes) "
         "VALUES ('P-KEEP', 'P-KEEP', 'Kay', 'Keeper', 'before')");
     const int keeper = One("SELECT id FROM Patient WHERE sourceid = 'P-KEEP'").toInt();
     const QString folder = Home() + "/data";
-    for (const char* step : {"saves", "import"}) {
+    current = DBConnection().databaseName();
+    const struct
+    {
+        const char* step;
+        HeldWhen when;
+    } steps[] = {{"saves", HeldWhen::BeforeTheFolderMoves},
+                 {"import", HeldWhen::BeforeTheFolderMoves},
+                 {"open", HeldWhen::AfterTheFolderMoved}};
+    for (const auto& [step, when] : steps) {
         SCOPED_TRACE(step);
-        const QString source = DBConnection().databaseName();
         const QString target = folder + "/" + step + ".mdb";
         std::vector<std::string> expected = Entries(folder);
-        std::erase(expected, QFileInfo(source).fileName().toStdString());
-        std::erase(expected, QFileInfo(ExamFilesPath(source)).fileName().toStdString());
+        std::erase(expected, QFileInfo(current).fileName().toStdString());
+        std::erase(expected, QFileInfo(ExamFilesPath(current)).fileName().toStdString());
         for (const QString& name : {target, ExamFilesPath(target)})
             expected.push_back(QFileInfo(name).fileName().toStdString());
         std::sort(expected.begin(), expected.end());
         ui.messages.clear();
 
         QProcess peer;
-        StartSaveAs(peer, target, Hold);
-        std::string lastStored = One(QString("SELECT Notes FROM Patient WHERE id = %1").arg(keeper)).toString().toStdString();
+        StartSaveAs(peer, target, Hold, when);
+        std::string lastStored =
+            One(QString("SELECT Notes FROM Patient WHERE id = %1").arg(keeper)).toString().toStdString();
         int stored = 0;
         if (std::string(step) == "saves") {
             QElapsedTimer saving;
@@ -177,11 +192,15 @@ TEST_F(TwoPrograms, SavesAndImportsDuringAnotherProgramsSaveAsAreNeverLost)
                     ++stored;
                 }
             }
-        } else {
+        } else if (std::string(step) == "import") {
             std::string path = NewPatientExport(exports, "DURINGMOVE", "during.xml");
             ImportMedmontExam(path, patient, left, right, 0);
             EXPECT_EQ(LastTold(), Moved);
             stored = LastTold() == NewPatient ? 1 : 0;
+        } else {
+            CloseDatabase();
+            QString old = current;
+            EXPECT_FALSE(OpenDBAccess2000(old));
         }
         ASSERT_TRUE(peer.waitForFinished(10000));
         EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
@@ -189,8 +208,8 @@ TEST_F(TwoPrograms, SavesAndImportsDuringAnotherProgramsSaveAsAreNeverLost)
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_NE(ui.messages.back().text.find("has been moved"), std::string::npos) << ui.messages.back().text;
 
-        QString now = target;
-        ASSERT_TRUE(OpenDBAccess2000(now));
+        current = target;
+        ASSERT_TRUE(OpenDBAccess2000(current));
         EXPECT_EQ(One(QString("SELECT Notes FROM Patient WHERE id = %1").arg(keeper)).toString().toStdString(),
                   lastStored);
         EXPECT_EQ(Count("Exam"), 0);
