@@ -207,6 +207,17 @@ TEST_F(FaultsTest, AReadOnlyFileOpensWithTheMessageThatChangesCannotBeSaved)
     ASSERT_TRUE(QDir().mkpath(ExamFilesPath(copy)));
     ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
     ExpectOpensWithWarningAndSavesNothing(copy, "read-only");
+    // Without its exam-file folder it is still opened: the folder is made, though no write
+    // lock can be taken on a read-only file.
+    ASSERT_TRUE(QDir(ExamFilesPath(copy)).removeRecursively());
+    ui.messages.clear();
+    QString path = copy;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text.rfind("The current database did not have a corresponding ExamFiles directory", 0),
+              0u);
+    EXPECT_NE(ui.messages[1].text.find("read-only"), std::string::npos) << ui.messages[1].text;
+    EXPECT_TRUE(QFileInfo(ExamFilesPath(copy)).isDir());
 }
 
 TEST_F(FaultsTest, DamagedFilesAreRefusedAtOpenAndNeverWritten)
