@@ -350,10 +350,7 @@ bool InUnwritableFolder(const QString& path)
 {
     return !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
 }
-} // namespace
 
-namespace
-{
 // Makes the missing exam-file folder of the file just opened, under the write lock once the
 // file is known to be still at its name: another program's Save As moves the folder before
 // it removes the file, and a folder made in between would be left behind. A read-only file

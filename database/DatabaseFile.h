@@ -36,8 +36,9 @@ QString ExamFilesPath(const QString& databasePath);
 // in the caller's variable, by DefaultDatabasePath(). The file must already be a database
 // of this program's tables; a missing file is never created, and a path that is no plain
 // file (a folder, a FIFO) is refused as not a database without being opened. A missing
-// exam-file folder is created (readable by the user only) with a message. On failure: a
-// critical box titled "Open Database (OpenDBAccess2000)" with the reason, no connection, false.
+// exam-file folder is created (readable by the user only, under the write lock once the file
+// is known to be still at its name) with a message. On failure: a critical box titled
+// "Open Database (OpenDBAccess2000)" with the reason, no connection, false.
 bool OpenDBAccess2000(QString& path);
 
 // A new database pair at `target` from the template: the file (readable by the user
@@ -51,7 +52,8 @@ bool CreateDatabase(const QString& target);
 // lives at `target`, false when it is still at `source`. Refusals (another file system,
 // the same file, an existing target file or exam-file folder, the open database as
 // target) leave the connection open; otherwise the connection is closed in every case
-// and the caller reopens a database.
+// and the caller reopens a database. The copy, the folder move and the removal of the source
+// are made under the source's write lock, which no other program gets until the source is gone.
 bool RenameDatabase(const QString& source, const QString& target);
 
 // CurrentDatabasePath and RecentDatabasePath from the settings store (absent: empty).
