@@ -78,8 +78,3 @@ void ScopedTransaction::Rollback()
     open = false;
     ReleaseMessages();
 }
-
-bool ScopedTransaction::IsOpen()
-{
-    return open;
-}

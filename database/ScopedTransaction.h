@@ -26,9 +26,6 @@ public:
     void Rollback();
     const QSqlError& Error() const { return m_error; }
 
-    // True while a scoped transaction is open on the connection.
-    static bool IsOpen();
-
 private:
     BusyPointer m_busy;
     bool m_open = false;
