@@ -59,6 +59,22 @@ bool IsLink(zip_t* za, zip_uint64_t i)
     return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// Why an entry cannot be unpacked as a file of the optician's folder; empty when it can.
+std::string NotAPlainFile(const std::string& name, bool isLink)
+{
+    if (name.empty())
+        return "an entry has no name";
+    if (name == "." || name == "..")
+        return "the entry \"" + name + "\" names a folder, not a file";
+    if (isLink)
+        return "the entry \"" + name + "\" is a link, not a file";
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "the entry \"" + name + "\" lies in a folder, where a package holds plain files only";
+    if (!IsPlainFileName(name))
+        return "an entry's name holds a control character";
+    return {};
+}
+
 bool IsMasterName(const std::string& name)
 {
     return name.rfind("emailexport.", 0) == 0;
@@ -84,8 +100,8 @@ std::string ReadEntries(zip_t* za, const std::function<bool(const std::string&)>
         if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
             return "an entry cannot be read";
         const std::string name = st.name;
-        if (!IsPlainFileName(name) || IsLink(za, i))
-            return "the entry " + name + " is no plain file";
+        if (const std::string why = NotAPlainFile(name, IsLink(za, i)); !why.empty())
+            return why;
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return "the entry " + name + " is encrypted";
         if (!names.insert(name).second)

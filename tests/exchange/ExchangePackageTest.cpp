@@ -634,6 +634,7 @@ TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
         ASSERT_EQ(zip_file_set_external_attributes(z, 1, 0, ZIP_OPSYS_UNIX, (0120777u) << 16), 0);
         ASSERT_EQ(zip_close(z), 0);
         EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + path + ": the entry \"m1.mxf\" is a link, not a file");
         EXPECT_EQ(Rows("Patient"), 0);
     }
     // An encrypted entry.
@@ -686,8 +687,10 @@ TEST_F(ImportTest, RefusedPackagesSayWhy)
         std::vector<std::pair<std::string, QByteArray>> entries;
         std::string why;
     } cases[] = {
-        {{{"emailexport.xml", plain}, {".", "x"}}, "the entry . is no plain file"},
-        {{{"emailexport.xml", plain}, {"..", "x"}}, "the entry .. is no plain file"},
+        {{{"emailexport.xml", plain}, {".", "x"}}, "the entry \".\" names a folder, not a file"},
+        {{{"emailexport.xml", plain}, {"..", "x"}}, "the entry \"..\" names a folder, not a file"},
+        {{{"emailexport.xml", plain}, {"../x", "x"}}, "the entry \"../x\" lies in a folder, where a package holds plain "
+                                                      "files only"},
         {{{"emailexport.xml", ""}}, "its document is empty"},
         {{{"emailexport.xml", "<patient"}}, "its document is not readable XML (Error parsing start element tag)"},
         {{{"emailexport.xml", "<exam />"}}, "its document holds no patient"},
