@@ -66,7 +66,7 @@ protected:
             SomethingElse);
     }
 
-    // Starts Save Database As of the open database to `target` in a second program whose
+    // Starts Save Database As of `current` to `target` in a second program whose
     // folder move is held open for `holdMs`, before the folder moves or after it; returns once
     // it has reached that step.
     enum class HeldWhen { BeforeTheFolderMoves, AfterTheFolderMoved };
@@ -81,7 +81,7 @@ protected:
         if (when == HeldWhen::AfterTheFolderMoved)
             env.insert("CORVIA_SLOW_MOVE_AFTER", "1");
         peer.setProcessEnvironment(env);
-        peer.start(CORVIA_STORE_PEER, {"saveas", CurrentFile(), target});
+        peer.start(CORVIA_STORE_PEER, {"saveas", current, target});
         QElapsedTimer waited;
         waited.start();
         while (!QFileInfo::exists(mark) && waited.elapsed() < 10000 && peer.state() != QProcess::NotRunning)
@@ -89,11 +89,6 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(mark)) << peer.readAllStandardError().toStdString();
     }
 
-    static std::vector<std::string> Entries(const QString& folder)
-    {
-        return FilesIn(folder.toStdString());
-    }
-    QString CurrentFile() const { return current; }
     QString current; // the database file the test works on
 };
 
@@ -165,7 +160,7 @@ TEST_F(TwoPrograms, SavesImportsAndOpensDuringAnotherProgramsSaveAsAreNeverLost)
     for (const auto& [step, when] : steps) {
         SCOPED_TRACE(step);
         const QString target = folder + "/" + step + ".mdb";
-        std::vector<std::string> expected = Entries(folder);
+        std::vector<std::string> expected = FilesIn(folder.toStdString());
         std::erase(expected, QFileInfo(current).fileName().toStdString());
         std::erase(expected, QFileInfo(ExamFilesPath(current)).fileName().toStdString());
         for (const QString& name : {target, ExamFilesPath(target)})
@@ -214,7 +209,7 @@ TEST_F(TwoPrograms, SavesImportsAndOpensDuringAnotherProgramsSaveAsAreNeverLost)
                   lastStored);
         EXPECT_EQ(Count("Exam"), 0);
         EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{});
-        EXPECT_EQ(Entries(folder), expected);
+        EXPECT_EQ(FilesIn(folder.toStdString()), expected);
     }
 }
 
