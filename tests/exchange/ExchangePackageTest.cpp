@@ -682,11 +682,14 @@ TEST_F(ImportTest, RefusedPackagesSayWhy)
     const QByteArray plain = Unscrambled(ReadZip(good).at(0).second);
     QByteArray badNumber = plain;
     badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
+    QByteArray dotName = plain;
+    dotName.replace("strFileName='m1.mxf'", "strFileName='..'");
     const struct
     {
         std::vector<std::pair<std::string, QByteArray>> entries;
         std::string why;
     } cases[] = {
+        {{{"emailexport.xml", dotName}}, "the exam file name \"..\" cannot name a file"},
         {{{"emailexport.xml", plain}, {".", "x"}}, "the entry \".\" names a folder, not a file"},
         {{{"emailexport.xml", plain}, {"..", "x"}}, "the entry \"..\" names a folder, not a file"},
         {{{"emailexport.xml", plain}, {"../x", "x"}}, "the entry \"../x\" lies in a folder, where a package holds plain "
