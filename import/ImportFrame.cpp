@@ -45,7 +45,8 @@ std::string CopyFailure(const std::string& from, const std::string& to, const st
     std::error_code ignored;
     if (!fs::is_regular_file(from, ignored))
         return "The file " + from + " is no longer there.";
-    if (fs::exists(fs::symlink_status(to, ignored)) && !fs::is_regular_file(fs::symlink_status(to, ignored)))
+    if (const fs::file_status there = fs::symlink_status(to, ignored);
+        fs::exists(there) && !fs::is_regular_file(there))
         return "Something that is not a file is in the way in the exam-file folder: " + to + ".";
     const fs::path folder = fs::path(to).parent_path();
     if (to.empty() || !fs::is_directory(folder, ignored))

@@ -17,14 +17,15 @@
 namespace {
 
 // A Medmont export of a new patient, whose test ID is `id`, in `folder`.
-std::string NewPatientExport(const std::string& folder, const std::string& id, const std::string& file)
+std::string NewPatientExport(const std::string& folder, const std::string& id, const std::string& file,
+                             const KnownCornea& cornea = ToricCornea())
 {
     MedmontExportOptions o;
     o.WithPatient = true;
     o.Id = id;
     o.PatientId = "P-" + id.substr(0, 20);
     const std::string path = folder + "/" + file;
-    WriteMedmontExport(path, ToricCornea(), o);
+    WriteMedmontExport(path, cornea, o);
     return path;
 }
 
@@ -219,12 +220,7 @@ TEST_F(TwoPrograms, AnAnalysisMessageWaitsUntilTheWriteLockIsGivenBack)
 {
     KnownCornea flat = ToricCornea();
     flat.MeasuredRadius = 0.1; // too little of the cornea to fit
-    MedmontExportOptions o;
-    o.WithPatient = true;
-    o.Id = "NOFIT";
-    o.PatientId = "P-NOFIT";
-    std::string path = exports + "/nofit.xml";
-    WriteMedmontExport(path, flat, o);
+    std::string path = NewPatientExport(exports, "NOFIT", "nofit.xml", flat);
     int other = -1;
     const QString database = DBConnection().databaseName();
     {
