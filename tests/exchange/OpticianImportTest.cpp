@@ -1,0 +1,539 @@
+#include "ChildPrograms.h"
+#include "PackageTestEnv.h"
+
+#include "database/DatabaseMaintenance.h"
+#include "database/PatientTreeSync.h"
+#include "exchange/OpticianImport.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <new>
+#include <set>
+
+namespace {
+
+TEST_F(ImportTest, PackageImportsIntoAnotherDatabaseWithItsExamsLensesAndFiles)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_TRUE(ui.messages.empty());
+    const PatientRecord& p = CurrentPatient;
+    EXPECT_EQ(p.FirstName, "Ann");
+    EXPECT_EQ(p.LastName.rfind("O'Brien ", 0), 0u);
+    EXPECT_EQ(p.RightExams.Count(), 1);
+    EXPECT_EQ(p.LeftExams.Count(), 2);
+    EXPECT_EQ(p.RightExams(1).R0Flat, 7.8);
+    EXPECT_EQ(p.RightExams(1).Spare1, "Bobs  Optics");
+    EXPECT_EQ(Rows("Lens"), 2);
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
+    QFile m1(folder.filePath("m1.mxf"));
+    ASSERT_TRUE(m1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m1.readAll(), "data of m1.mxf");
+}
+
+TEST_F(ImportTest, HostilePackagesLeaveDiskAndDatabaseUnchanged)
+{
+    const std::string good = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(good);
+    int err = 0;
+    const auto packed = ReadZip(good);
+    ASSERT_EQ(packed.at(0).first, "emailexport.bin");
+    const QByteArray bin = packed[0].second;
+    const QByteArray plain = Unscrambled(bin);
+    QByteArray badNumber = plain;
+    badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
+    QByteArray leaving = plain;
+    ASSERT_GT(leaving.count("strFileName='m1.mxf'"), 0);
+    leaving.replace("strFileName='m1.mxf'", "strFileName='../m1.mxf'");
+    std::vector<std::pair<std::string, QByteArray>> many = {{"emailexport.bin", bin}};
+    for (int i = 0; i < 2001; ++i)
+        many.push_back({"f" + std::to_string(i), "x"});
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, QByteArray>> entries;
+    };
+    const std::vector<Case> cases = {
+        {"parent folder", {{"emailexport.bin", bin}, {"../x", "x"}}},
+        {"absolute", {{"emailexport.bin", bin}, {"/abs", "x"}}},
+        {"backslash", {{"emailexport.bin", bin}, {"a\\b", "x"}}},
+        {"no patient", {{"emailexport.xml", "<exam />\r\n"}, {"m1.mxf", "x"}}},
+        {"bad number", {{"emailexport.xml", badNumber}, {"m1.mxf", "x"}}},
+        {"no master", {{"m1.mxf", "x"}}},
+        {"file name leaving the folder", {{"emailexport.xml", leaving}, {"m1.mxf", "x"}}},
+        {"oversized document", {{"emailexport.xml", QByteArray(33 * 1024 * 1024, ' ') + plain}, {"m1.mxf", "x"}}},
+        {"too many entries", many},
+    };
+    const QString examDir = QString::fromStdString(ExamFilesDir);
+    for (const Case& c : cases) {
+        const std::string path = (Home() + "/bad.zip").toStdString();
+        WriteZip(path, c.entries);
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId)) << c.what;
+        EXPECT_EQ(Rows("Patient"), 0) << c.what;
+        EXPECT_EQ(Rows("Exam"), 0) << c.what;
+        EXPECT_TRUE(QDir(examDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << c.what;
+        EXPECT_FALSE(QFile::exists(Home() + "/x")) << c.what;
+    }
+    // A link entry.
+    {
+        const std::string path = (Home() + "/link.zip").toStdString();
+        WriteZip(path, {{"emailexport.bin", bin}, {"m1.mxf", "/etc/passwd"}});
+        zip_t* z = zip_open(path.c_str(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        ASSERT_EQ(zip_file_set_external_attributes(z, 1, 0, ZIP_OPSYS_UNIX, (0120777u) << 16), 0);
+        ASSERT_EQ(zip_close(z), 0);
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + path + ": the entry \"m1.mxf\" is a link, not a file");
+        EXPECT_EQ(Rows("Patient"), 0);
+    }
+    // An encrypted entry.
+    {
+        const std::string path = (Home() + "/locked.zip").toStdString();
+        WriteZip(path, {{"emailexport.bin", bin}, {"m1.mxf", "x"}});
+        zip_t* z = zip_open(path.c_str(), 0, &err);
+        ASSERT_NE(z, nullptr);
+        ASSERT_EQ(zip_file_set_encryption(z, 1, ZIP_EM_AES_256, "secret"), 0);
+        ASSERT_EQ(zip_close(z), 0);
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+        EXPECT_EQ(Rows("Patient"), 0);
+        EXPECT_TRUE(QDir(examDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+    // A file of the same name that another exam of the optician owns.
+    {
+        QDir().mkpath(examDir + "/Bobs  Optics");
+        QFile clash(examDir + "/Bobs  Optics/m1.mxf");
+        ASSERT_TRUE(clash.open(QIODevice::WriteOnly));
+        clash.write("another exam");
+        clash.close();
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec("INSERT INTO Exam (PatientID, Topographer, FileName, Spare1) "
+                           "VALUES (99, 'Medmont', 'm1.mxf', 'Bobs  Optics')"));
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(good, m_opticianId));
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + good +
+                                               ": the exam file name \"m1.mxf\" clashes with the stored exam file "
+                                               "\"m1.mxf\"");
+        EXPECT_EQ(Rows("Patient"), 0);
+        EXPECT_EQ(Rows("Exam"), 1);
+        ASSERT_TRUE(clash.open(QIODevice::ReadOnly));
+        EXPECT_EQ(clash.readAll(), "another exam");
+        ASSERT_TRUE(q.exec("DELETE FROM Exam"));
+    }
+    EXPECT_FALSE(ImportOpticianZip(good, "1 OR 1=1"));
+    EXPECT_EQ(ui.messages.back().text, "Please select an optician first");
+}
+
+// Every refused package says why after "Failed to read <package>: ".
+TEST_F(ImportTest, RefusedPackagesSayWhy)
+{
+    const std::string good = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(good);
+    const QByteArray plain = Unscrambled(ReadZip(good).at(0).second);
+    QByteArray badNumber = plain;
+    badNumber.replace("dblR0Flat='7.8'", "dblR0Flat='seven'");
+    QByteArray dotName = plain;
+    dotName.replace("strFileName='m1.mxf'", "strFileName='..'");
+    const struct
+    {
+        std::vector<std::pair<std::string, QByteArray>> entries;
+        std::string why;
+    } cases[] = {
+        {{{"emailexport.xml", dotName}}, "the exam file name \"..\" cannot name a file"},
+        {{{"emailexport.xml", plain}, {".", "x"}}, "the entry \".\" names a folder, not a file"},
+        {{{"emailexport.xml", plain}, {"..", "x"}}, "the entry \"..\" names a folder, not a file"},
+        {{{"emailexport.xml", plain}, {"../x", "x"}}, "the entry \"../x\" lies in a folder, where a package holds plain "
+                                                      "files only"},
+        {{{"emailexport.xml", ""}}, "its document is empty"},
+        {{{"emailexport.xml", "<patient"}}, "its document is not readable XML (Error parsing start element tag)"},
+        {{{"emailexport.xml", "<exam />"}}, "its document holds no patient"},
+        {{{"emailexport.xml", badNumber}}, "an exam's dblR0Flat cannot be read"},
+    };
+    const std::string path = (Home() + "/refused.zip").toStdString();
+    for (const auto& c : cases) {
+        WriteZip(path, c.entries);
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId)) << c.why;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.why;
+        EXPECT_EQ(ui.messages[0].text, "Failed to read " + path + ": " + c.why);
+        EXPECT_EQ(Rows("Patient"), 0) << c.why;
+    }
+}
+
+// Two programs importing packages at the same moment: the second waits for the first one's
+// write lock instead of being refused, and both land, round after round.
+TEST_F(ImportTest, TwoProgramsImportingPackagesAtOnceBothLand)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    const QString database = DBConnection().databaseName();
+    auto importer = [&](ChildPrograms& programs) {
+        return programs.Start(
+            [&] {
+                CloseDatabase();
+                QString path = database;
+                return OpenDBAccess2000(path);
+            },
+            [&] {
+                if (ImportOpticianZip(zip, m_opticianId))
+                    return 0;
+                std::fprintf(stderr, "%s\n", ui.messages.empty() ? "" : ui.messages.back().text.c_str());
+                return 1;
+            },
+            2);
+    };
+    constexpr int Rounds = 20;
+    for (int round = 1; round <= Rounds; ++round) {
+        ChildPrograms programs;
+        const pid_t a = importer(programs);
+        const pid_t b = importer(programs);
+        programs.Ready(2);
+        programs.Go(2);
+        EXPECT_EQ(ChildPrograms::ExitCode(a), 0) << "round " << round;
+        EXPECT_EQ(ChildPrograms::ExitCode(b), 0) << "round " << round;
+    }
+    EXPECT_EQ(Rows("Patient"), 2 * Rounds);
+    EXPECT_EQ(Rows("Exam"), 2 * Rounds * 3);
+}
+
+// Packages whose directory claims far more bytes than an entry holds (one made here, one
+// the fuzzer found) are refused, and the claim is never reserved: each import runs with
+// little address space to spare.
+TEST_F(ImportTest, EntryClaimingMoreThanItHoldsIsRefusedWithoutReservingTheClaim)
+{
+    const std::string good = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(good);
+    QFile file(QString::fromStdString(good));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray made = file.readAll();
+    // The central directory record of m1.mxf: its uncompressed size at offset 24.
+    qsizetype record = -1;
+    for (qsizetype at = made.indexOf("PK\x01\x02"); at >= 0; at = made.indexOf("PK\x01\x02", at + 4))
+        if (made.mid(at + 46, 6) == "m1.mxf")
+            record = at;
+    ASSERT_GE(record, 0);
+    const quint32 claim = 200u * 1024 * 1024;
+    for (int k = 0; k < 4; ++k)
+        made[record + 24 + k] = static_cast<char>((claim >> (8 * k)) & 0xff);
+    QFile found(QStringLiteral(CORVIA_SOURCE_DIR "/fuzz/crashes/exchange_zip-claimed-size.zip"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+
+    for (const QByteArray& bytes : {made, found.readAll()}) {
+        const QString path = Home() + "/claim.zip";
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        statm >> pages;
+        ASSERT_GT(pages, 0u);
+        const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                               96u * 1024 * 1024,
+                           before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        bool imported = true;
+        try {
+            imported = ImportOpticianZip(path.toStdString(), m_opticianId);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "the claimed size was reserved";
+        }
+        setrlimit(RLIMIT_AS, &before);
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(Rows("Patient"), 0);
+        EXPECT_TRUE(
+            QDir(QString::fromStdString(ExamFilesDir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// The patient branches the tree would show: added, refreshed and taken away again.
+class BranchLog final : public PatientTreeSync
+{
+public:
+    void AddPatientNode(const QSqlRecord& row, bool, bool) override { shown.insert(row.value("id").toInt()); }
+    void RefreshPatientNode(const QSqlRecord& row) override { shown.insert(row.value("id").toInt()); }
+    void RemovePatientNode(int32_t patientId) override { shown.erase(patientId); }
+    std::set<int> shown;
+};
+
+TEST_F(ImportTest, DatabaseFailurePartwayLeavesNoRowsNoNewFilesAndNoBranch)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    BranchLog branches;
+    SetPatientTreeSync(&branches);
+    const struct Unset
+    {
+        ~Unset() { SetPatientTreeSync(nullptr); }
+    } unset;
+    const int32_t currentBefore = CurrentPatient.id;
+    // The optician's folder already holds the package's m1.mxf (same bytes) and another file.
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    ASSERT_TRUE(folder.mkpath("."));
+    for (const auto& [name, bytes] : {std::pair{"m1.mxf", "data of m1.mxf"}, std::pair{"other.mxf", "kept"}}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto unchanged = [&](const char* what, std::string told = {}) {
+        if (told.empty())
+            told = "Failed to read " + zip;
+        EXPECT_EQ(Rows("Patient"), 0) << what;
+        EXPECT_EQ(Rows("Exam"), 0) << what;
+        EXPECT_EQ(Rows("Lens"), 0) << what;
+        EXPECT_EQ(CurrentPatient.id, currentBefore) << what;
+        EXPECT_TRUE(branches.shown.empty()) << what;
+        ASSERT_FALSE(ui.messages.empty()) << what;
+        EXPECT_EQ(ui.messages.back().text.rfind(told, 0), 0u) << what;
+    };
+    const auto bytesOf = [&](const char* name) {
+        QFile f(folder.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+
+    struct Case
+    {
+        const char* what;
+        const char* when; // the statement the database refuses
+    };
+    const Case cases[] = {
+        {"patient save", "BEFORE UPDATE ON Patient"},
+        {"first exam", "BEFORE INSERT ON Exam"},
+        {"third exam", "BEFORE INSERT ON Exam WHEN (SELECT Count(*) FROM Exam) = 2"},
+        {"first lens", "BEFORE INSERT ON Lens"},
+        {"second lens", "BEFORE INSERT ON Lens WHEN (SELECT Count(*) FROM Lens) = 1"},
+    };
+    for (const Case& c : cases) {
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
+                               .arg(QLatin1String(c.when))))
+            << c.what;
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId)) << c.what;
+        unchanged(c.what);
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", "), "m1.mxf, other.mxf")
+            << c.what;
+        EXPECT_EQ(bytesOf("m1.mxf"), "data of m1.mxf") << c.what;
+        EXPECT_EQ(bytesOf("other.mxf"), "kept") << c.what;
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER refuse"))) << c.what;
+    }
+
+    // A folder the import made goes again with its files.
+    for (const char* name : {"m1.mxf", "other.mxf"})
+        ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+    ASSERT_TRUE(QDir().rmdir(folder.path()));
+    {
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Lens BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+        unchanged("new folder");
+        EXPECT_FALSE(QFileInfo::exists(folder.path()));
+        ASSERT_TRUE(q.exec("DROP TRIGGER refuse"));
+    }
+
+    // A database another program holds stops the import before any file is made.
+    {
+        QSqlQuery wait(DBConnection());
+        ASSERT_TRUE(wait.exec("PRAGMA busy_timeout = 50"));
+        wait.finish();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "OtherProgram");
+        other.setDatabaseName(DBConnection().databaseName());
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("BEGIN IMMEDIATE"));
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        // The database is busy; the package itself is fine.
+        EXPECT_EQ(ui.messages[0].text, "The package " + zip + " could not be imported.\n\nThe database is in use by "
+                                       "another program (it is locked). Try again when the other program has "
+                                       "finished with it.");
+        unchanged("locked database", "The package ");
+        EXPECT_FALSE(QFileInfo::exists(folder.path()));
+        ASSERT_TRUE(hold.exec("ROLLBACK"));
+        hold = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("OtherProgram");
+    }
+
+    // A database opened for reading only keeps nothing either.
+    const QString database = DBConnection().databaseName();
+    CloseDatabase();
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner));
+    QString path = database;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId));
+    unchanged("read-only database");
+    EXPECT_FALSE(QFileInfo::exists(folder.path()));
+    CloseDatabase();
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(OpenDBAccess2000(path));
+
+    // Nothing half-done stands in the way of the next import.
+    ui.messages.clear();
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_EQ(Rows("Patient"), 1);
+    EXPECT_EQ(Rows("Exam"), 3);
+    EXPECT_EQ(Rows("Lens"), 2);
+    EXPECT_EQ(branches.shown, std::set<int>{CurrentPatient.id});
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
+}
+
+// The entries the exams name are unpacked, over leftovers of an import cut short; nothing
+// else is. Names a delete would refuse or that begin another exam's name are refused.
+TEST_F(ImportTest, PackageUnpacksOnlyTheFilesItsExamsNameAndRefusesNamesThatReachOthers)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    const auto entries = ReadZip(zip);
+    ASSERT_EQ(entries.at(0).first, "emailexport.bin");
+    const QByteArray plain = Unscrambled(entries[0].second);
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    ASSERT_TRUE(folder.mkpath("."));
+    const std::string path = (Home() + "/crafted.zip").toStdString();
+
+    // A leftover of a killed import, and entries no exam names (one of 20 MB).
+    {
+        QFile leftover(folder.filePath("m1.mxf"));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("<half");
+    }
+    std::vector<std::pair<std::string, QByteArray>> extra = entries;
+    extra.push_back({"planted.bin", QByteArray(1000, 'p')});
+    extra.push_back({"K1.PAT", "named: the Keratron exam's patient file"});
+    const std::string withExtra = (Home() + "/extra.zip").toStdString();
+    WriteZip(withExtra, extra);
+    ASSERT_TRUE(ImportOpticianZip(withExtra, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name).join(" "), "K1.ALB K1.PAT K1.PUP K1.TLB K1.XLB K1.ZLB m1.mxf");
+    QFile m1(folder.filePath("m1.mxf"));
+    ASSERT_TRUE(m1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m1.readAll(), "data of m1.mxf");
+    EXPECT_EQ(Rows("Exam"), 3);
+
+    // A second package of the same patient: its exams share the stored files, which hold
+    // the same bytes.
+    ui.messages.clear();
+    EXPECT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_EQ(Rows("Patient"), 2);
+    EXPECT_EQ(Rows("Exam"), 6);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 7);
+
+    // Only a stored file of other bytes is refused.
+    QByteArray otherBytes = plain;
+    WriteZip(path, {{"emailexport.xml", otherBytes}, {"m1.mxf", "other data of m1.mxf"}});
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Failed to read " + path +
+                                           ": the exam file name \"m1.mxf\" clashes with the stored exam file \"m1.mxf\"");
+    EXPECT_EQ(Rows("Exam"), 6);
+    EXPECT_EQ(m1.seek(0) ? m1.readAll() : QByteArray(), "data of m1.mxf");
+
+    // Only the Medmont exams stay stored; the package's Keratron exam comes before its Medmont one.
+    {
+        QSqlQuery q(DBConnection());
+        ASSERT_TRUE(q.exec("DELETE FROM Exam WHERE FileName <> 'm1.mxf'"));
+    }
+    struct Case
+    {
+        const char* name;      // in place of m1.mxf
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"m", "the exam file name \"m\" clashes with the stored exam file \"m1.mxf\""},
+        {"m1.mxf-other.mxf", "the exam file name \"m1.mxf-other.mxf\" clashes with the stored exam file \"m1.mxf\""},
+        {"K", "the exam file name \"K\" clashes with the package's exam file \"K1\""},
+        {"a..b", "the exam file name \"a..b\" cannot name a file"},
+        {"S*", "the exam file name \"S*\" cannot name a file"},
+    };
+    for (const Case& c : cases) {
+        QByteArray document = plain;
+        document.replace("strFileName='m1.mxf'", QByteArray("strFileName='") + c.name + "'");
+        WriteZip(path, {{"emailexport.xml", document}, {c.name, "x"}});
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(path, m_opticianId)) << c.name;
+        ASSERT_FALSE(ui.messages.empty()) << c.name;
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + path + ": " + c.refusal) << c.name;
+    }
+    // An entry far larger than any exam file, named or not.
+    std::vector<std::pair<std::string, QByteArray>> big = entries;
+    big.push_back({"huge.bin", QByteArray(20 << 20, '\0')});
+    WriteZip(path, big);
+    ui.messages.clear();
+    EXPECT_FALSE(ImportOpticianZip(path, m_opticianId));
+    EXPECT_EQ(ui.messages.back().text,
+              "Failed to read " + path + ": the entry huge.bin is 20.0 MB, far larger than any exam file (16.0 MB at most)");
+    EXPECT_EQ(Rows("Exam"), 2);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 7);
+}
+
+// Two packages of one patient store two patients whose exams name the same files: deleting
+// one patient leaves the files the other's exams still name.
+TEST_F(ImportTest, DeletingOneOfTwoPatientsSharingExamFilesKeepsTheFiles)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId));
+    const int32_t first = CurrentPatient.id;
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    const int32_t second = CurrentPatient.id;
+    ASSERT_NE(first, second);
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    ASSERT_EQ(folder.entryList(QDir::Files).size(), 6);
+    const auto examIds = [](int32_t patient) {
+        std::vector<int32_t> ids;
+        QSqlQuery q(DBConnection());
+        q.prepare("SELECT id FROM Exam WHERE PatientID = ?");
+        q.addBindValue(patient);
+        q.exec();
+        while (q.next())
+            ids.push_back(q.value(0).toInt());
+        return ids;
+    };
+    ASSERT_TRUE(DeletePatient(second, examIds(second)));
+    EXPECT_EQ(Rows("Exam"), 3);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6);
+    ASSERT_TRUE(DeletePatient(first, examIds(first)));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 0);
+}
+
+// A document that names exam files the package does not carry: the exams are stored, and
+// the user is told which came without their files.
+TEST_F(ImportTest, ExamsThatCameWithoutTheirFilesAreNamed)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    const auto entries = ReadZip(zip);
+    const std::string bare = (Home() + "/bare.zip").toStdString();
+    WriteZip(bare, {{"emailexport.xml", Unscrambled(entries.at(0).second)}, {"m1.mxf", "data of m1.mxf"}});
+    ASSERT_TRUE(ImportOpticianZip(bare, m_opticianId));
+    EXPECT_EQ(Rows("Exam"), 3);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].text;
+    EXPECT_EQ(text.rfind("The package " + bare + " came without the files of these exams", 0), 0u) << text;
+    EXPECT_NE(text.find("\nKeratron exam K1 of "), std::string::npos) << text;
+    EXPECT_EQ(text.find("m1.mxf"), std::string::npos) << text;
+}
+
+TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
+{
+    EXPECT_EQ(OpticianFolderName("Bob's /Optics\\"), "Bobs Optics");
+    EXPECT_EQ(OpticianFolderName(".."), "");
+    EXPECT_EQ(OpticianFolderName("'/'"), "");
+}
+
+} // namespace
