@@ -325,14 +325,18 @@ QString UnusableFileReason(const QSqlDatabase& db, const QString& path)
 }
 
 // True when changes cannot be written to the open file: a write lock is tried and given back.
+// Another program's write lock already shows that the file can be written, so the try does
+// not wait for it.
 bool OpenedReadOnly(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    if (q.exec("BEGIN IMMEDIATE")) {
+    q.exec("PRAGMA busy_timeout = 0");
+    const bool locked = q.exec("BEGIN IMMEDIATE");
+    const QSqlError error = q.lastError();
+    if (locked)
         q.exec("ROLLBACK");
-        return false;
-    }
-    return FaultOf(q.lastError()) == DatabaseFault::ReadOnly;
+    q.exec("PRAGMA busy_timeout = " + QString::number(LockWaitMilliseconds));
+    return !locked && FaultOf(error) == DatabaseFault::ReadOnly;
 }
 
 // A file nobody may write (no write permission at all) is opened for reading only, also for

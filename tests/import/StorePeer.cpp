@@ -1,6 +1,8 @@
 // A second program on the same database file, for the tests of two programs at once.
 //   store-peer saveas SOURCE TARGET  runs Save Database As; exit 0 when the pair moved.
 //   store-peer lock FILE             exit 0 when the write lock can be had at once, 1 when not.
+//   store-peer hold FILE MS          takes the write lock, says "held" on its output and gives
+//                                    the lock back MS milliseconds later.
 // Its messages go to the silent stand-in for the user.
 
 #include "database/DatabaseFile.h"
@@ -8,6 +10,9 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <cstdio>
 
 namespace
 {
@@ -29,6 +34,28 @@ int TryLock(const QString& file)
     return result;
 }
 
+int Hold(const QString& file, int ms)
+{
+    int result = 2;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peer");
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("BEGIN IMMEDIATE")) {
+                std::puts("held");
+                std::fflush(stdout);
+                QThread::msleep(static_cast<unsigned long>(ms));
+                q.exec("ROLLBACK");
+                result = 0;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("peer");
+    return result;
+}
+
 int SaveAs(QString source, const QString& target)
 {
     if (!OpenDBAccess2000(source))
@@ -43,6 +70,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "lock")
         return TryLock(args[1]);
+    if (args.size() == 3 && args[0] == "hold")
+        return Hold(args[1], args[2].toInt());
     if (args.size() == 3 && args[0] == "saveas")
         return SaveAs(args[1], args[2]);
     return 2;

@@ -236,6 +236,34 @@ TEST_F(TwoPrograms, AnAnalysisMessageWaitsUntilTheWriteLockIsGivenBack)
     EXPECT_EQ(Count("Exam"), 1);
 }
 
+// Another program's write lock already shows that the file can be written: an open while it
+// is held does not wait for it, and the file is not taken for read-only. A write asked for
+// right after still waits for that lock, and lands once it is given back.
+TEST_F(TwoPrograms, AnOpenWhileAnotherProgramHoldsTheWriteLockDoesNotWaitForIt)
+{
+    const QString database = DBConnection().databaseName();
+    CloseDatabase();
+    QProcess peer;
+    peer.start(CORVIA_STORE_PEER, {"hold", database, "2000"});
+    ASSERT_TRUE(peer.waitForReadyRead(10000)) << peer.readAllStandardError().toStdString();
+    ASSERT_EQ(peer.readLine().trimmed(), "held");
+
+    QElapsedTimer timer;
+    timer.start();
+    QString path = database;
+    ASSERT_TRUE(OpenDBAccess2000(path));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Texts(), std::vector<std::string>{}); // no "read-only" notice
+
+    std::string id = "WAITED";
+    PatientRecord added;
+    FindOrAddPatient(id, added, 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    EXPECT_EQ(One("SELECT Count(*) FROM Patient WHERE sourceid = 'WAITED'").toInt(), 1);
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_EQ(peer.exitCode(), 0);
+}
+
 // A stored name that begins with "." is an ordinary one: it is imported, and a delete
 // removes exactly its files. So is a Zeiss identity (the last 40 characters of its Exam_ID)
 // that begins with ".".
