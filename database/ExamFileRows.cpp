@@ -29,7 +29,8 @@ RowCheck ExamRowNamesFile(const std::string& fileName, const std::string& spare1
     return q.value(0).toInt() > 0 ? RowCheck::Named : RowCheck::NoRow;
 }
 
-std::string ClashingExamFileName(const std::string& fileName, const std::string& spare1)
+std::optional<std::string> ClashingExamFileName(const std::string& fileName, const std::string& spare1,
+                                                QSqlError* failure)
 {
     // substr compares bytes exactly, where LIKE would ignore case and read wildcards.
     QSqlQuery q(DBConnection());
@@ -39,7 +40,10 @@ std::string ClashingExamFileName(const std::string& fileName, const std::string&
                              "OR substr(:name, 1, length(FileName)) = FileName) LIMIT 1"));
     q.bindValue(QStringLiteral(":folder"), Q(spare1));
     q.bindValue(QStringLiteral(":name"), Q(fileName));
-    if (q.exec() && q.next())
-        return q.value(0).toString().toStdString();
-    return {};
+    if (!q.exec()) {
+        if (failure)
+            *failure = q.lastError();
+        return std::nullopt;
+    }
+    return q.next() ? q.value(0).toString().toStdString() : std::string();
 }

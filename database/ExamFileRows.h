@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 
+#include <optional>
 #include <string>
 
 // What the Exam rows say about stored exam file names. A stored file that no row names is
@@ -14,5 +15,7 @@ enum class RowCheck { NoRow, Named, Unknown };
 RowCheck ExamRowNamesFile(const std::string& fileName, const std::string& spare1, QSqlError* failure = nullptr);
 
 // The stored name of another exam of that folder that begins with fileName or with which
-// fileName begins; empty when there is none.
-std::string ClashingExamFileName(const std::string& fileName, const std::string& spare1);
+// fileName begins; empty when there is none. Nothing, with the error in `failure`, when the
+// rows could not be read: a clash cannot be ruled out.
+std::optional<std::string> ClashingExamFileName(const std::string& fileName, const std::string& spare1,
+                                                QSqlError* failure = nullptr);

@@ -210,10 +210,18 @@ bool SameBytes(const QString& path, const QByteArray& bytes)
            f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
 }
 
+// Nothing at all at the path, not even a dangling link.
+bool NothingThere(const QString& path)
+{
+    const QFileInfo fi(path);
+    return !fi.exists() && !fi.isSymLink();
+}
+
 // Why one of the exams cannot join the optician's folder, checked under the write lock: its
 // name begins another stored exam's name (or the reverse), or an exam row bears it already
 // and the stored file differs from the package's. The same exam from a second package of
-// the patient shares the stored file.
+// the patient shares the stored file; a stored file that is missing (its package came
+// without it) is filled from this one.
 std::string StoredNameConflict(const std::vector<ExchangeExam>& exams, const std::string& folderName,
                                const QDir& folder, const std::vector<Entry>& entries)
 {
@@ -221,16 +229,21 @@ std::string StoredNameConflict(const std::vector<ExchangeExam>& exams, const std
         const std::string& name = x.exam.FileName;
         if (x.exam.Topographer == "Manual" || name.empty())
             continue;
-        std::string clash = ClashingExamFileName(name, folderName);
         QSqlError failure;
-        const RowCheck rows = clash.empty() ? ExamRowNamesFile(name, folderName, &failure) : RowCheck::NoRow;
+        const std::optional<std::string> overlap = ClashingExamFileName(name, folderName, &failure);
+        const RowCheck rows = !overlap          ? RowCheck::Unknown
+                              : overlap->empty() ? ExamRowNamesFile(name, folderName, &failure)
+                                                 : RowCheck::NoRow;
         if (rows == RowCheck::Unknown)
             return "the stored exams could not be read. " + InWords(failure).toStdString();
+        std::string clash = *overlap;
         if (rows == RowCheck::Named)
             for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, name))
-                if (const Entry* e = FindEntry(entries, file);
-                    e && !SameBytes(folder.filePath(QString::fromStdString(file)), e->bytes))
-                    clash = name;
+                if (const Entry* e = FindEntry(entries, file)) {
+                    const QString path = folder.filePath(QString::fromStdString(file));
+                    if (!NothingThere(path) && !SameBytes(path, e->bytes))
+                        clash = name;
+                }
         if (!clash.empty())
             return "the exam file name \"" + name + "\" clashes with the stored exam file \"" + clash + "\"";
     }
@@ -378,7 +391,8 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         return false;
     }
     // A stored file no exam row names is a leftover of an import cut short, and is replaced;
-    // one a row names holds these very bytes (checked above) and is kept.
+    // one a row names holds these very bytes (checked above) and is kept, or is missing and
+    // is written.
     WrittenFiles written;
     std::string failure;
     if (!written.MakeFolder(folder.path()))

@@ -162,9 +162,16 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
         ShowDatabaseError("The exam could not be saved.", InWords(transaction.Error()));
         return ImportOutcome::Failed;
     }
-    if (const std::string clash = ClashingExamFileName(exam.FileName, exam.Spare1); !clash.empty()) {
+    QSqlError rowsFailure;
+    const std::optional<std::string> clash = ClashingExamFileName(exam.FileName, exam.Spare1, &rowsFailure);
+    if (!clash) {
+        transaction.Rollback();
+        ShowDatabaseError("The exam could not be saved.", InWords(rowsFailure));
+        return ImportOutcome::Failed;
+    }
+    if (!clash->empty()) {
         transaction.Rollback(); // no other program waits on the message
-        Tell(RefusedName(exam) + "clashes with the stored exam file \"" + clash + "\"");
+        Tell(RefusedName(exam) + "clashes with the stored exam file \"" + *clash + "\"");
         return ImportOutcome::Failed;
     }
     if (!existed) {
@@ -179,7 +186,6 @@ ImportOutcome RunExamImport(ExamImport& import, PatientRecord& patient, int32_t&
     const PatientRecord filled = found; // as the summary shows it
     int32_t left = found.CurrentLeftExam, right = found.CurrentRightExam;
 
-    QSqlError rowsFailure;
     const RowCheck rows = ExamRowNamesFile(exam.FileName, exam.Spare1, &rowsFailure);
     if (rows == RowCheck::Unknown) {
         transaction.Rollback();

@@ -1,7 +1,9 @@
 #include "TreeTestEnv.h"
 
 #include "catalogue/ProgramFolder.h"
+#include "database/ExamFileRows.h"
 #include "database/PatientStore.h"
+#include "database/WriteGuard.h"
 #include "database/PatientTreeKey.h"
 
 #include <QFileInfo>
@@ -284,6 +286,22 @@ TEST_F(MaintenanceTest, ExamFilesStayWhenTheExamRowsCannotBeRead)
     Sql("ALTER TABLE ExamElsewhere RENAME TO Exam");
     DeleteExamFiles("Medmont", "PFX.mxf", "");
     EXPECT_FALSE(InFolder("PFX.mxf"));
+}
+
+// A clash look-up that cannot read the rows says so, with the engine's reason, rather than
+// answer that nothing clashes.
+TEST_F(MaintenanceTest, AClashLookUpThatCannotReadTheRowsSaysSo)
+{
+    QSqlError failure;
+    EXPECT_EQ(ClashingExamFileName("KER", "", &failure), std::optional<std::string>("KER1"));
+    EXPECT_EQ(ClashingExamFileName("MED2.mxf.bak", "", &failure), std::optional<std::string>("MED2.mxf"));
+    EXPECT_EQ(ClashingExamFileName("KER1", "", &failure), std::optional<std::string>(""));
+    EXPECT_FALSE(failure.isValid());
+    Sql("ALTER TABLE Exam RENAME TO ExamElsewhere");
+    EXPECT_EQ(ClashingExamFileName("PFX.mxf", "", &failure), std::nullopt);
+    EXPECT_TRUE(failure.isValid());
+    EXPECT_FALSE(InWords(failure).isEmpty());
+    Sql("ALTER TABLE ExamElsewhere RENAME TO Exam");
 }
 
 TEST_F(MaintenanceTest, DeleteExamRemovesFilesFromTheOpticianFolderItNames)

@@ -1,9 +1,13 @@
+#include "AnswerAfter.h"
 #include "ChildPrograms.h"
 #include "PackageTestEnv.h"
+#include "SyntheticTopography.h"
 
 #include "database/DatabaseMaintenance.h"
 #include "database/PatientTreeSync.h"
 #include "exchange/OpticianImport.h"
+#include "topography/Analyser.h"
+#include "topography/CorneaModel.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -527,6 +531,47 @@ TEST_F(ImportTest, ExamsThatCameWithoutTheirFilesAreNamed)
     EXPECT_EQ(text.rfind("The package " + bare + " came without the files of these exams", 0), 0u) << text;
     EXPECT_NE(text.find("\nKeratron exam K1 of "), std::string::npos) << text;
     EXPECT_EQ(text.find("m1.mxf"), std::string::npos) << text;
+}
+
+// The same package sent again with the file it lacked fills the stored exam's file: the exam
+// then shows the cornea its file was made from.
+TEST_F(ImportTest, AnExamsFileSentAgainIsStoredAndShows)
+{
+    ASSERT_TRUE(InitialiseAnalyser());
+    KnownCornea toric;
+    toric.R0 = 7.8;
+    toric.R0Steep = 7.5;
+    toric.P = 0.8;
+    toric.FlatAxis = 20;
+    const std::string exportPath = ExamFilesDir + "/m1.mxf";
+    WriteMedmontExport(exportPath, toric);
+    QFile exported(QString::fromStdString(exportPath));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray examFile = exported.readAll();
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    std::vector<std::pair<std::string, QByteArray>> withoutIt = ReadZip(zip);
+    std::erase_if(withoutIt, [](const auto& entry) { return entry.first == "m1.mxf"; });
+    const std::string bare = (Home() + "/bare.zip").toStdString();
+    WriteZip(bare, withoutIt);
+    ASSERT_TRUE(ImportOpticianZip(bare, m_opticianId));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("\nMedmont exam m1.mxf of "), std::string::npos) << ui.messages[0].text;
+    ExamRecord exam = CurrentPatient.RightExams(1);
+    ASSERT_EQ(exam.FileName, "m1.mxf");
+
+    ui.messages.clear();
+    ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    QFile stored(folder.filePath("m1.mxf"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), examFile);
+    AnalyseExam(exam);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    EXPECT_TRUE(CorneaModel.AnalysisOK);
+    EXPECT_NEAR(FinalSimK.FlatR0, 7.8, 1e-6);
+    EXPECT_NEAR(FinalSimK.SteepR0, 7.5, 1e-6);
 }
 
 TEST_F(ImportTest, OpticianFolderNameDropsQuotesAndSlashes)
