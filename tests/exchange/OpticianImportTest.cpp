@@ -209,6 +209,53 @@ TEST_F(ImportTest, TwoProgramsImportingPackagesAtOnceBothLand)
     EXPECT_EQ(Rows("Exam"), 2 * Rounds * 3);
 }
 
+// A failed import takes back only the files no exam row names, under a fresh write lock:
+// another program that imported the same package while the first one's message was open
+// kept those very files for its own exams, and they stay, round after round.
+TEST_F(ImportTest, AFailedImportLeavesTheFilesAnotherProgramStoredMeanwhile)
+{
+    const std::string zip = (Home() + "/pkg.zip").toStdString();
+    PackAndSwitch(zip);
+    const QString database = DBConnection().databaseName();
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+    // This program's exam rows are refused; a trigger of its own connection spares the other's.
+    QSqlQuery refuse(DBConnection());
+    ASSERT_TRUE(refuse.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Exam BEGIN SELECT RAISE(ABORT, 'disk "
+                            "trouble'); END"));
+    refuse.finish();
+    for (int round = 1; round <= 3; ++round) {
+        ChildPrograms programs;
+        const pid_t other = programs.Start(
+            [&] {
+                CloseDatabase();
+                QString path = database;
+                return OpenDBAccess2000(path);
+            },
+            [&] { return ImportOpticianZip(zip, m_opticianId) ? 0 : 1; }, 2);
+        programs.Ready(1);
+        int otherImported = -1;
+        {
+            AnswerAfter user(ui, "The exam could not be saved.", [&] {
+                programs.Go(1);
+                otherImported = ChildPrograms::ExitCode(other);
+            });
+            ui.messages.clear();
+            EXPECT_FALSE(ImportOpticianZip(zip, m_opticianId)) << round;
+            EXPECT_TRUE(user.Done()) << round;
+        }
+        ASSERT_EQ(otherImported, 0) << round;
+        EXPECT_EQ(ui.messages.back().text, "Failed to read " + zip + ": nothing was imported") << round;
+        EXPECT_EQ(Rows("Exam"), 3) << round;
+        EXPECT_EQ(folder.entryList(QDir::Files).join(", "), "K1.ALB, K1.PUP, K1.TLB, K1.XLB, K1.ZLB, m1.mxf")
+            << round;
+        // The next round starts from an empty optician's folder again.
+        QSqlQuery clear(DBConnection());
+        for (const char* table : {"Lens", "Exam", "Patient"})
+            ASSERT_TRUE(clear.exec(QStringLiteral("DELETE FROM ") + table));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+}
+
 // Packages whose directory claims far more bytes than an entry holds (one made here, one
 // the fuzzer found) are refused, and the claim is never reserved: each import runs with
 // little address space to spare.
