@@ -10,7 +10,9 @@ inline constexpr const char* ImportServerName = "CORVIA";
 inline constexpr const char* ImportTopic = "Main";
 inline constexpr qsizetype MaxImportRequestBytes = 64 * 1024;
 inline constexpr char RequestAccepted = 'A';
-inline constexpr char RequestRefused = 'R';
+inline constexpr char RequestRefused = 'R';   // not a request the program takes
+inline constexpr char RequestClosing = 'C';   // the program is closing
+inline constexpr char RequestQueueFull = 'F'; // too many exams wait to be imported already
 
 QByteArray EncodeImportRequest(const QString& topic, const QString& command);
 

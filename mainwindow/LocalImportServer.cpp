@@ -127,9 +127,13 @@ void LocalImportServer::OnReadable(QLocalSocket* socket)
     if (state == RequestState::Incomplete)
         return;
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    if (m_stopped || state == RequestState::Refused || topic != QLatin1String(ImportTopic) ||
-        m_waiting.size() >= MaxWaitingRequests) {
-        Answer(socket, RequestRefused);
+    // The sender is told why, so that it can tell its user.
+    const char refusal = m_stopped ? RequestClosing
+                         : state == RequestState::Refused || topic != QLatin1String(ImportTopic) ? RequestRefused
+                         : m_waiting.size() >= MaxWaitingRequests ? RequestQueueFull
+                                                                  : RequestAccepted;
+    if (refusal != RequestAccepted) {
+        Answer(socket, refusal);
         return;
     }
     // Told it was taken before anything is imported, whatever the import makes of it.

@@ -81,6 +81,28 @@ protected:
     int acknowledged = 0;
 };
 
+struct SendResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs mendra-send, the links' stand-in, as a program of its own.
+SendResult RunMendraSend(const QString& runtimeFolder, const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CORVIA_MENDRA_SEND), arguments);
+    // The event loop runs meanwhile, so the window's socket answers.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
 } // namespace
 
 TEST_F(LinkImports, AnExamWaitsForThePatientPagesEditsThenShowsItsPatient)
@@ -272,6 +294,7 @@ TEST_F(LinkImports, RequestsArrivingOnceTheExitHasBegunAreRefused)
     const QByteArray request = EncodeImportRequest("Main", QString::fromStdString(Export("T2")));
     QByteArray earlyAnswer;
     QByteArray lateAnswer;
+    SendResult sent;
     {
         AnswerAfter user(ui, "These exams from the topographer were not imported", [&] {
             early.write(request);
@@ -281,13 +304,16 @@ TEST_F(LinkImports, RequestsArrivingOnceTheExitHasBegunAreRefused)
                 return !earlyAnswer.isEmpty() || early.state() == QLocalSocket::UnconnectedState;
             }, 3000);
             lateAnswer = Send(wiring.Server().SocketPath(), request);
+            sent = RunMendraSend(socketFolder.path(), {QString::fromStdString(Export("T3"))});
         });
         window.close();
         EXPECT_TRUE(user.Done());
     }
     EXPECT_EQ(programEnds, 1);
-    EXPECT_EQ(earlyAnswer, QByteArray(1, RequestRefused));
+    EXPECT_EQ(earlyAnswer, QByteArray(1, RequestClosing));
     EXPECT_EQ(lateAnswer, "no server");
+    EXPECT_EQ(sent.exitCode, 1);
+    EXPECT_EQ(sent.err, "mendra-send: CORVIA is not running, or it is closing. The exam was not sent.\n");
     EXPECT_EQ(wiring.Server().Acknowledged(), 1);
     EXPECT_EQ(wiring.Server().Waiting(), 0u);
 }
@@ -310,33 +336,6 @@ TEST_F(LinkImports, TheFrameNamesANewPatientWhileItsMessageIsOpen)
     EXPECT_EQ(framed, "Ada Lovelace");
 }
 
-// ---- mendra-send, the links' stand-in ----
-
-namespace {
-
-struct SendResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-SendResult RunMendraSend(const QString& runtimeFolder, const QStringList& arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CORVIA_MENDRA_SEND), arguments);
-    // The event loop runs meanwhile, so the window's socket answers.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-} // namespace
-
 TEST_F(LinkImports, MendraSendPrintsItsUsageAndNamesAMissingFile)
 {
     const QString usage = QStringLiteral("Usage: mendra-send COMMAND");
@@ -355,4 +354,20 @@ TEST_F(LinkImports, MendraSendPrintsItsUsageAndNamesAMissingFile)
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages.empty(); }, 3000));
     EXPECT_EQ(ui.messages[0].text, "Error Parsing Export File: File was not found: " + missing.toStdString());
+}
+
+// A program with too many exams waiting refuses the next one, and mendra-send says why.
+TEST_F(LinkImports, MendraSendSaysWhenTooManyExamsAreWaiting)
+{
+    QDialog modal(&window);
+    modal.setModal(true);
+    modal.show();
+    const std::string path = Export("T1");
+    for (std::size_t i = 0; i < LocalImportServer::MaxWaitingRequests; ++i)
+        SendExam(path);
+    const SendResult sent = RunMendraSend(socketFolder.path(), {QString::fromStdString(Export("T2"))});
+    EXPECT_EQ(sent.exitCode, 1);
+    EXPECT_EQ(sent.err, "mendra-send: CORVIA has too many exams waiting to be imported and did not take this one. "
+                        "Send it again once it has imported them.\n");
+    EXPECT_EQ(wiring.Server().Acknowledged(), static_cast<int>(LocalImportServer::MaxWaitingRequests));
 }
