@@ -13,10 +13,13 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 namespace
 {
-int TryLock(const QString& file)
+// Takes the write lock at once: 0 when had, 1 when not. With `holdMs`, says "held" on its
+// output and keeps the lock that long before giving it back.
+int TakeLock(const QString& file, std::optional<int> holdMs)
 {
     int result = 2;
     {
@@ -26,29 +29,12 @@ int TryLock(const QString& file)
         if (db.open()) {
             QSqlQuery q(db);
             result = q.exec("BEGIN IMMEDIATE") ? 0 : 1;
-            q.exec("ROLLBACK");
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("peer");
-    return result;
-}
-
-int Hold(const QString& file, int ms)
-{
-    int result = 2;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peer");
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec("BEGIN IMMEDIATE")) {
+            if (result == 0 && holdMs) {
                 std::puts("held");
                 std::fflush(stdout);
-                QThread::msleep(static_cast<unsigned long>(ms));
-                q.exec("ROLLBACK");
-                result = 0;
+                QThread::msleep(static_cast<unsigned long>(*holdMs));
             }
+            q.exec("ROLLBACK");
         }
         db.close();
     }
@@ -69,9 +55,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "lock")
-        return TryLock(args[1]);
+        return TakeLock(args[1], std::nullopt);
     if (args.size() == 3 && args[0] == "hold")
-        return Hold(args[1], args[2].toInt());
+        return TakeLock(args[1], args[2].toInt());
     if (args.size() == 3 && args[0] == "saveas")
         return SaveAs(args[1], args[2]);
     return 2;
