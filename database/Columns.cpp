@@ -302,6 +302,15 @@ const std::vector<Column<ExamRecord>>& ExamColumns()
     return cols;
 }
 
+ExamRecord ExamFromRow(const QSqlRecord& row)
+{
+    ExamRecord e;
+    ReadColumnValue(row.value("id"), ColumnKind::Long, 0, &e.id);
+    for (const auto& c : ExamColumns())
+        ReadColumnValue(row.value(QString::fromStdString(c.name)), c.kind, c.width, c.In(e));
+    return e;
+}
+
 const std::vector<Column<RigidMat>>& RigidMatColumns()
 {
     static const std::vector<Column<RigidMat>> cols = [] {

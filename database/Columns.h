@@ -4,6 +4,7 @@
 #include "common/LensRecord.h"
 #include "common/PatientRecord.h"
 
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -57,6 +58,8 @@ const std::vector<PatientColumn>& PatientColumns();
 
 // Table Exam: every column except id and eye (IsLeftEye is stored as "L" or "R").
 const std::vector<Column<ExamRecord>>& ExamColumns();
+// The id and the ExamColumns of a row of table Exam; its eye, stamp and lenses are the caller's.
+ExamRecord ExamFromRow(const QSqlRecord& row);
 
 // Table Rigid_mat and soft_mat: every member of the material records, mat_id first.
 const std::vector<Column<RigidMat>>& RigidMatColumns();

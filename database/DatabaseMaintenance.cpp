@@ -7,7 +7,7 @@
 #include "common/WorkingState.h"
 #include "database/Columns.h"
 #include "database/DatabaseFile.h"
-#include "database/ExamFileRows.h"
+#include "database/ExamFileRemoval.h"
 #include "database/PatientStore.h"
 #include "database/PatientTree.h"
 #include "database/PatientTreeKey.h"
@@ -222,22 +222,6 @@ bool ReadExamFiles(const QString& where, int32_t id, std::vector<ExamFile>& file
     return true;
 }
 
-QString CleanAbsolute(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// The open database's own exam-file folder; empty when ExamFilesDir is anything else.
-QString OwnExamFilesFolder()
-{
-    if (!IsDatabaseOpen() || ExamFilesDir.empty())
-        return {};
-    const QString dir = CleanAbsolute(Q(ExamFilesDir));
-    if (dir != CleanAbsolute(ExamFilesPath(DBConnection().databaseName())))
-        return {};
-    return dir;
-}
-
 // Deletes the files (not the subfolders) directly in a folder; links are removed, not followed.
 void DeleteFilesIn(const QString& folder)
 {
@@ -441,9 +425,7 @@ bool ClearDatabase()
     CurrentLens = LensRecord{};
     MainWindow().RefreshShownRecords();
     // Only the open database's own folder and the Keratron drop folder are ever emptied.
-    const QString examFiles = OwnExamFilesFolder();
-    if (!examFiles.isEmpty())
-        DeleteFolderContents(examFiles);
+    EmptyExamFilesFolder();
     DeleteFilesIn(ProgramFilePath("Data/KeratronTemp"));
     return true;
 }
@@ -543,65 +525,6 @@ bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId)
     if (CurrentLens.id == lensId)
         CurrentLens = LensRecord{};
     MainWindow().RefreshShownRecords();
-    return true;
-}
-
-void DeleteExamFiles(const std::string& topographer, const std::string& fileName, const std::string& spare1)
-{
-    if (topographer == "Manual")
-        return;
-    if (fileName.empty()) {
-        Tell("Empty filename to delete. Please report this error.");
-        return;
-    }
-    // A stored name with a separator, ".." or a wildcard could reach other files: leave them.
-    const std::string folder = ExamFileFolder(spare1);
-    if (!IsStorableExamFileName(fileName) || folder.empty())
-        return;
-    // Files a row still names stay, and so do they when the rows cannot be read; an unnamed
-    // leftover is harmless, as an import replaces it.
-    ScopedTransaction lock;
-    if (!lock.Begun() || ExamRowNamesFile(fileName, spare1) != RowCheck::NoRow)
-        return;
-    // Only the exam's own files: another exam's name may begin with this one.
-    for (const std::string& name : ExamOwnedFileNames(topographer, fileName)) {
-        const fs::path path = fs::path(folder) / name;
-        std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(path, ec)))
-            fs::remove(path, ec);
-    }
-}
-
-bool DeleteFolderContents(const QString& folder)
-{
-    const QString path = CleanAbsolute(folder);
-    // Never a root or top-level folder: fewer than three separators once it ends in one.
-    if ((path.endsWith('/') ? path : path + '/').count('/') < 3)
-        return false;
-    // Without a trailing separator, so that a link to a folder is seen as the link.
-    std::error_code ec;
-    const fs::path dir(path.toStdString());
-    const fs::file_status status = fs::symlink_status(dir, ec);
-    if (ec || fs::is_symlink(status) || !fs::is_directory(status))
-        return false;
-    std::vector<fs::path> files;
-    std::vector<fs::path> folders;
-    for (fs::directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
-        if (ec)
-            return false;
-        if (fs::is_directory(it->symlink_status(ec)))
-            folders.push_back(it->path());
-        else
-            files.push_back(it->path());
-    }
-    if (ec)
-        return false;
-    for (const fs::path& f : files)
-        if (!fs::remove(f, ec))
-            return false;
-    for (const fs::path& sub : folders)
-        if (!DeleteFolderContents(QString::fromStdString(sub.string())) || !fs::remove(sub, ec))
-            return false;
     return true;
 }
 

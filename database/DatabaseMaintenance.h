@@ -21,7 +21,7 @@ void DeleteSelectedItem();
 // After a Yes/No question, ClearDatabase.
 void DeleteAllData();
 // Deletes every patient, exam and lens (opticians stay), refills the tree, and empties
-// the open database's exam-file folder and the Keratron drop folder.
+// the open database's exam-file folder (EmptyExamFilesFolder) and the Keratron drop folder.
 bool ClearDatabase();
 // Deletes the patient with its exams, lenses, tree branch and exam files; ShowPatient.
 // `listedExams` are the ids of the exams the user saw under the patient: when the stored
@@ -36,15 +36,6 @@ bool DeleteExam(int32_t patientId, int32_t examId);
 // Deletes the lens and its node, refreshes the branch and selects the exam; refused like
 // DeleteExam when the lens is no longer under that exam of that patient.
 bool DeleteLens(int32_t patientId, int32_t examId, int32_t lensId);
-// Deletes the regular files the exam owns (ExamOwnedFileNames) directly in its folder
-// (ExamFileFolder of its Spare1); nothing for a "Manual" exam, a name that is not storable
-// (IsStorableExamFileName), or a name an exam row still bears (another program may have
-// imported the exam again; the check and the delete are made under the write lock, and
-// without the lock nothing is deleted). Errors are ignored.
-void DeleteExamFiles(const std::string& topographer, const std::string& fileName, const std::string& spare1);
-// Deletes everything inside the folder (symlinks removed, never followed); the folder
-// stays. A path of fewer than three levels is never emptied. False when anything failed.
-bool DeleteFolderContents(const QString& folder);
 // Moves the selected exam to the other eye after an OK/Cancel question. Swaps and moves read,
 // check and write in one transaction: an exam changed by another program since the question
 // is refused, told, and the tree drawn again.

@@ -1,9 +1,14 @@
 #include "database/ExamFileRows.h"
 
+#include "common/ExamFiles.h"
+#include "database/Columns.h"
 #include "database/DatabaseFile.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,4 +51,31 @@ std::optional<std::string> ClashingExamFileName(const std::string& fileName, con
         return std::nullopt;
     }
     return q.next() ? q.value(0).toString().toStdString() : std::string();
+}
+
+std::optional<std::vector<ExamRecord>> ExamsOwningFile(const std::string& file, const std::string& spare1,
+                                                       QSqlError* failure)
+{
+    // Every make's names begin with the exam's stored name: the rows whose name begins the
+    // file's are the only candidates, and which of them own it is decided exactly below.
+    QSqlQuery q(DBConnection());
+    q.prepare(QStringLiteral("SELECT * FROM Exam WHERE COALESCE(Spare1, '') = :folder AND FileName <> '' AND "
+                             "substr(:file, 1, length(FileName)) = FileName ORDER BY id"));
+    q.bindValue(QStringLiteral(":folder"), Q(spare1));
+    q.bindValue(QStringLiteral(":file"), Q(file));
+    if (!q.exec()) {
+        if (failure)
+            *failure = q.lastError();
+        return std::nullopt;
+    }
+    std::vector<ExamRecord> owners;
+    while (q.next()) {
+        const QSqlRecord row = q.record();
+        ExamRecord e = ExamFromRow(row);
+        e.IsLeftEye = row.value("eye").toString().toUpper() != "R";
+        const std::vector<std::string> names = ExamOwnedFileNames(e.Topographer, e.FileName);
+        if (std::find(names.begin(), names.end(), file) != names.end())
+            owners.push_back(e);
+    }
+    return owners;
 }

@@ -171,11 +171,8 @@ bool LoadEye(PatientRecord& p, bool left, QString& error)
     while (q.next()) {
         ++n;
         const QSqlRecord row = q.record();
-        ExamRecord e;
-        ReadColumnValue(row.value("id"), ColumnKind::Long, 0, &e.id);
+        ExamRecord e = ExamFromRow(row);
         e.StoredStamp = RowStamp(row);
-        for (const auto& c : ExamColumns())
-            ReadColumnValue(row.value(Q(c.name)), c.kind, c.width, c.In(e));
         e.IsLeftEye = left;
         if (e.date > latest) {
             latest = e.date;

@@ -8,6 +8,7 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
+#include "database/ExamFileRemoval.h"
 #include "database/ExamFileRows.h"
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
@@ -191,24 +192,17 @@ public:
         return f.write(bytes) == bytes.size() && f.flush();
     }
     // Takes the files and folders away again once the rows are rolled back. The rollback gave
-    // the lock back, and another program importing the same exams meanwhile may have kept
-    // these very files for its own rows: so, under a fresh lock, an exam's files go only
-    // while no row names it (as a delete does), and a folder only when empty. What stays is
-    // a leftover the next import replaces.
-    void Remove(const std::vector<ExchangeExam>& exams, const std::string& folderName, const QDir& folder) const
+    // the lock back, and another program may meanwhile have stored exams that own some of
+    // these very files: so, under a fresh lock, a file goes only while no stored exam owns it
+    // (as a delete does), and a folder only when empty. What stays is a leftover the next
+    // import replaces.
+    void Remove(const std::string& folderName) const
     {
         ScopedTransaction lock;
         if (!lock.Begun())
             return;
-        for (const ExchangeExam& x : exams) {
-            if (x.exam.Topographer == "Manual" || x.exam.FileName.empty() ||
-                ExamRowNamesFile(x.exam.FileName, folderName) != RowCheck::NoRow)
-                continue;
-            for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, x.exam.FileName))
-                if (const QString path = folder.filePath(QString::fromStdString(file));
-                    std::find(m_files.begin(), m_files.end(), path) != m_files.end())
-                    QFile::remove(path);
-        }
+        for (const QString& path : m_files)
+            RemoveUnownedExamFile(folderName, QFileInfo(path).fileName().toStdString());
         for (const QString& d : m_folders) // deepest first
             QDir().rmdir(d);
     }
@@ -428,7 +422,7 @@ bool ImportOpticianZip(const std::string& packagePath, const std::string& optici
         failure = "nothing was imported. " + InWords(transaction.Error()).toStdString();
     if (!failure.empty()) {
         transaction.Rollback();
-        written.Remove(exams, folderName, folder);
+        written.Remove(folderName);
         if (filled.id != 0)
             TreeSync().RemovePatientNode(filled.id);
         ShowMessage(readFailure + ": " + failure);

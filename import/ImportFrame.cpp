@@ -7,7 +7,7 @@
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
 #include "database/DatabaseFile.h"
-#include "database/DatabaseMaintenance.h"
+#include "database/ExamFileRemoval.h"
 #include "database/ExamFileRows.h"
 #include "database/PatientStore.h"
 #include "database/PatientTreeSync.h"

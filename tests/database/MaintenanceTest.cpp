@@ -1,6 +1,8 @@
+#include "OtherProgram.h"
 #include "TreeTestEnv.h"
 
 #include "catalogue/ProgramFolder.h"
+#include "database/ExamFileRemoval.h"
 #include "database/ExamFileRows.h"
 #include "database/PatientStore.h"
 #include "database/WriteGuard.h"
@@ -304,6 +306,60 @@ TEST_F(MaintenanceTest, AClashLookUpThatCannotReadTheRowsSaysSo)
     Sql("ALTER TABLE ExamElsewhere RENAME TO Exam");
 }
 
+// The exams that own a file are those among whose files it is, whatever their make: a name
+// that is another make's file included, byte for byte, in the file's own folder only.
+TEST_F(MaintenanceTest, TheExamsOwningAFileAreThoseAmongWhoseFilesItIs)
+{
+    const int keratron = AddExam(brown, "L", "2024-03-01 00:00:00", "Keratron", "K1");
+    const int medmont = AddExam(brown, "L", "2024-03-02 00:00:00", "Medmont", "K1.XLB");
+    const int oculus = AddExam(adams, "R", "2024-03-03 00:00:00", "Oculus", "OC");
+    Sql("UPDATE Exam SET Spare1 = 'Opt' WHERE id = ?", {oculus});
+    const struct
+    {
+        const char* file;
+        const char* folder;
+        std::vector<int> owners;
+    } cases[] = {
+        {"K1.XLB", "", {keratron, medmont}},
+        {"K1.PAT", "", {keratron}},
+        {"K1", "", {}},     // none of a Keratron exam's files bears its bare name
+        {"k1.XLB", "", {}}, // the folder tells case apart
+        {"K1.XLB.bak", "", {}},
+        {"KER1.ALB", "", {adamsRight}},
+        {"MED2.mxf", "", {brownRight}},
+        {"MAN1", "", {}}, // a typed exam owns no file
+        {"OC.CRV", "Opt", {oculus}},
+        {"OC.CRV", "", {}},
+        {"KER1.ALB", "Opt", {}},
+    };
+    for (const auto& c : cases) {
+        QSqlError failure;
+        const std::optional<std::vector<ExamRecord>> owners = ExamsOwningFile(c.file, c.folder, &failure);
+        ASSERT_TRUE(owners) << c.file;
+        std::vector<int> ids;
+        for (const ExamRecord& e : *owners)
+            ids.push_back(e.id);
+        EXPECT_EQ(ids, c.owners) << c.file << " in \"" << c.folder << "\"";
+    }
+    Sql("ALTER TABLE Exam RENAME TO ExamElsewhere");
+    QSqlError failure;
+    EXPECT_EQ(ExamsOwningFile("KER1.ALB", "", &failure), std::nullopt);
+    EXPECT_TRUE(failure.isValid());
+    Sql("ALTER TABLE ExamElsewhere RENAME TO Exam");
+}
+
+// A delete keeps the files of its exam that another exam owns: here a Medmont exam whose
+// name is one of the Keratron exam's files.
+TEST_F(MaintenanceTest, ADeleteKeepsTheFilesAnotherMakesExamOwns)
+{
+    Touch(ExamFolder() + "/KER1.XLB");
+    AddExam(brown, "L", "2024-03-02 00:00:00", "Medmont", "KER1.XLB");
+    ASSERT_TRUE(DeleteExam(adams, adamsRight));
+    EXPECT_TRUE(InFolder("KER1.XLB"));
+    EXPECT_FALSE(InFolder("KER1.ALB"));
+    EXPECT_FALSE(InFolder("KER1.TLB"));
+}
+
 TEST_F(MaintenanceTest, DeleteExamRemovesFilesFromTheOpticianFolderItNames)
 {
     Sql("UPDATE Exam SET Spare1 = 'sub' WHERE id = ?", {adamsRight});
@@ -348,6 +404,26 @@ TEST_F(MaintenanceTest, DeleteAllDataEmptiesTablesTreeAndOwnFoldersOnly)
     // What the links pointed at is untouched.
     EXPECT_TRUE(QFile::exists(outside + "/target.txt"));
     EXPECT_TRUE(QFileInfo::exists(CurrentDatabasePath.isEmpty() ? DefaultDatabasePath() : CurrentDatabasePath));
+}
+
+// Delete All Data keeps exactly what the exams stored by the time the folder is emptied own,
+// folder by folder: an optician's folder stays for its owned file, and nothing else does.
+TEST_F(MaintenanceTest, DeleteAllDataKeepsOnlyWhatExamsStoredMeanwhileOwn)
+{
+    ASSERT_TRUE(QDir().mkpath(ExamFolder() + "/sub/deeper"));
+    for (const char* name : {"KER1.XLB", "sub/KER1.XLB", "sub/deeper/KER1.XLB"})
+        Touch(ExamFolder() + "/" + name);
+    mainWindow.onRefresh = [] {
+        OtherProgram other(DBConnection().databaseName());
+        other.Run("INSERT INTO Exam (PatientID, eye, Topographer, FileName, Spare1) VALUES (9, 'R', 'Medmont', "
+                  "'KER1.XLB', 'sub')");
+    };
+    ASSERT_TRUE(ClearDatabase());
+    EXPECT_EQ(Count("Exam"), 1);
+    const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+    EXPECT_EQ(QDir(ExamFolder()).entryList(all), QStringList{"sub"});
+    EXPECT_EQ(QDir(ExamFolder() + "/sub").entryList(all), QStringList{"KER1.XLB"});
+    EXPECT_TRUE(QFile::exists(outside + "/target.txt"));
 }
 
 TEST_F(MaintenanceTest, ClearDatabaseNeverEmptiesAFolderThatIsNotTheOpenDatabases)

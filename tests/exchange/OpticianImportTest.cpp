@@ -4,6 +4,7 @@
 #include "SyntheticTopography.h"
 
 #include "database/DatabaseMaintenance.h"
+#include "database/ExamFileRemoval.h"
 #include "database/PatientTreeSync.h"
 #include "exchange/OpticianImport.h"
 #include "topography/Analyser.h"
@@ -22,6 +23,41 @@
 #include <set>
 
 namespace {
+
+// The document with these attributes of the exam that names `file` set to other values.
+QByteArray WithExamAttributes(const QByteArray& xml, const char* file,
+                              const std::vector<std::pair<QByteArray, QByteArray>>& values)
+{
+    const qsizetype at = xml.indexOf(QByteArray("strFileName='") + file + "'");
+    const qsizetype begin = xml.lastIndexOf("<exam ", at);
+    const qsizetype end = xml.indexOf('>', at);
+    EXPECT_TRUE(at >= 0 && begin >= 0 && end > at) << file;
+    QByteArray tag = xml.mid(begin, end - begin);
+    for (const auto& [name, value] : values) {
+        const qsizetype from = tag.indexOf(" " + name + "='");
+        EXPECT_GE(from, 0) << name.toStdString();
+        const qsizetype start = from + name.size() + 3;
+        tag = tag.left(start) + value + tag.mid(tag.indexOf('\'', start));
+    }
+    return xml.left(begin) + tag + xml.mid(end);
+}
+
+// The document without the exam that names `file`.
+QByteArray WithoutExam(const QByteArray& xml, const char* file)
+{
+    const qsizetype at = xml.indexOf(QByteArray("strFileName='") + file + "'");
+    const qsizetype begin = xml.lastIndexOf("<exam ", at);
+    const qsizetype end = xml.indexOf("</exam>", at) + 7;
+    EXPECT_TRUE(at >= 0 && begin >= 0 && end > at) << file;
+    return xml.left(begin) + xml.mid(end);
+}
+
+// The document as another person's: Cara, of another patient number.
+QByteArray AsCaras(QByteArray xml)
+{
+    return xml.replace("strPatientID='EX-1'", "strPatientID='EX-2'").replace("strFirstName='Ann'",
+                                                                            "strFirstName='Cara'");
+}
 
 TEST_F(ImportTest, PackageImportsIntoAnotherDatabaseWithItsExamsLensesAndFiles)
 {
@@ -254,6 +290,88 @@ TEST_F(ImportTest, AFailedImportLeavesTheFilesAnotherProgramStoredMeanwhile)
             ASSERT_TRUE(clear.exec(QStringLiteral("DELETE FROM ") + table));
         ASSERT_TRUE(QDir(folder).removeRecursively());
     }
+}
+
+// Cara's package: a Medmont exam named "K1.XLB", the name of one of Ann's Keratron exam K1's
+// files, with a file of other bytes.
+class OverlappingNames : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        PackAndSwitch(annZip);
+        folder.setPath(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
+        const QByteArray xml = Unscrambled(ReadZip(annZip).at(0).second);
+        WriteZip(caraZip, {{"emailexport.xml",
+                            AsCaras(WithExamAttributes(WithoutExam(xml, "K1"), "m1.mxf", {{"strFileName", "K1.XLB"}}))},
+                           {"K1.XLB", carasFile}});
+    }
+    // A second program that opens the database afresh and, at the go, imports Cara's package.
+    pid_t CarasImport(ChildPrograms& programs)
+    {
+        const QString database = DBConnection().databaseName();
+        return programs.Start(
+            [database] {
+                CloseDatabase();
+                QString path = database;
+                return OpenDBAccess2000(path);
+            },
+            [this] { return ImportOpticianZip(caraZip, m_opticianId) ? 0 : 1; }, 2);
+    }
+    QByteArray Stored(const char* name) const
+    {
+        QFile f(folder.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    const std::string annZip = (Home() + "/ann.zip").toStdString();
+    const std::string caraZip = (Home() + "/cara.zip").toStdString();
+    const QByteArray carasFile = "Cara's cornea";
+    QDir folder;
+};
+
+// Ann's import fails; while its message is open another program stores Cara's exam, whose
+// file is one Ann's import wrote. The undo takes Ann's files away but that one.
+TEST_F(OverlappingNames, AFailedImportsUndoKeepsAFileAnotherMakesExamStoredMeanwhile)
+{
+    QSqlQuery refuse(DBConnection());
+    ASSERT_TRUE(refuse.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Exam BEGIN SELECT RAISE(ABORT, 'disk "
+                            "trouble'); END"));
+    refuse.finish();
+    ChildPrograms programs;
+    const pid_t other = CarasImport(programs);
+    programs.Ready(1);
+    int otherImported = -1;
+    {
+        AnswerAfter user(ui, "The exam could not be saved.", [&] {
+            programs.Go(1);
+            otherImported = ChildPrograms::ExitCode(other);
+        });
+        EXPECT_FALSE(ImportOpticianZip(annZip, m_opticianId));
+        EXPECT_TRUE(user.Done());
+    }
+    ASSERT_EQ(otherImported, 0);
+    EXPECT_EQ(Rows("Exam"), 2); // Cara's Medmont and typed exams
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"K1.XLB"});
+    EXPECT_EQ(Stored("K1.XLB"), carasFile);
+}
+
+// Ann's Keratron exam is deleted; before its files are cleaned up another program stores
+// Cara's exam over its "K1.XLB". The clean-up takes the Keratron exam's other files only.
+TEST_F(OverlappingNames, ADeletesCleanUpKeepsAFileAnotherMakesExamStoredMeanwhile)
+{
+    ASSERT_TRUE(ImportOpticianZip(annZip, m_opticianId));
+    ASSERT_TRUE(QSqlQuery(DBConnection()).exec("DELETE FROM Exam WHERE FileName = 'K1'"));
+    ChildPrograms programs;
+    const pid_t other = CarasImport(programs);
+    programs.Ready(1);
+    programs.Go(1);
+    ASSERT_EQ(ChildPrograms::ExitCode(other), 0);
+    EXPECT_EQ(Stored("K1.XLB"), carasFile);
+    DeleteExamFiles("Keratron", "K1", "Bobs  Optics");
+    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{"K1.XLB", "m1.mxf"}));
+    EXPECT_EQ(Stored("K1.XLB"), carasFile);
 }
 
 // Packages whose directory claims far more bytes than an entry holds (one made here, one

@@ -117,6 +117,32 @@ TEST_F(TwoPrograms, ImportingOneExamAtOnceStoresItOnce)
     }
 }
 
+// Delete All Data in one program while another imports an exam between the rows' deletion
+// and the emptying of the exam-file folder: the other program's exam keeps its file, and
+// everything else in the folder goes.
+TEST_F(TwoPrograms, DeleteAllDataKeepsTheFileOfAnExamAnotherProgramStoresMeanwhile)
+{
+    std::string mine = NewPatientExport(exports, "MINE", "mine.xml");
+    ASSERT_EQ(ImportMedmontExam(mine, patient, left, right, 0), MedmontImported);
+    std::filesystem::create_directories(ExamFilesDir + "/Bobs Optics/deeper");
+    for (const char* leftover : {"/LEFT.mxf", "/Bobs Optics/THEIRS.mxf", "/Bobs Optics/deeper/x"})
+        std::ofstream(ExamFilesDir + leftover) << "leftover";
+    const std::string theirs = NewPatientExport(exports, "THEIRS", "theirs.xml");
+    ChildPrograms programs;
+    const pid_t other = Importer(programs, theirs);
+    programs.Ready(1);
+    int told = -1;
+    window.onRefresh = [&] {
+        programs.Go(1);
+        told = ChildPrograms::ExitCode(other);
+    };
+    ASSERT_TRUE(ClearDatabase());
+    EXPECT_EQ(told, NewPatient);
+    EXPECT_EQ(One("SELECT FileName FROM Exam").toString(), "THEIRS.mxf");
+    EXPECT_EQ(Count("Exam"), 1);
+    EXPECT_EQ(FilesIn(ExamFilesDir), std::vector<std::string>{"THEIRS.mxf"});
+}
+
 // Save Database As in one program while another is about to import: the import finds the
 // database moved, says so, and leaves no exam file in the moved folder or the old place.
 TEST_F(TwoPrograms, AnImportAfterAnotherProgramsSaveAsSaysTheDatabaseWasMoved)

@@ -3,7 +3,9 @@
 #include "common/MainWindowLink.h"
 #include "common/UiServices.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records the calls lower layers make up to the main window, one text per call
@@ -29,9 +31,16 @@ public:
             Ui().MsgBox(message, title, MsgButtons::OK, MsgIcon::None);
     }
     void GetPatientDetails() override { calls.push_back("GetPatientDetails"); }
-    void RefreshShownRecords() override { calls.push_back("RefreshShownRecords"); }
+    void RefreshShownRecords() override
+    {
+        calls.push_back("RefreshShownRecords");
+        if (const std::function<void()> once = std::exchange(onRefresh, nullptr))
+            once();
+    }
 
     std::vector<std::string> calls;
     std::string lastMessage;
     std::string lastTitle;
+    // Run once at the next RefreshShownRecords: another program acting in between.
+    std::function<void()> onRefresh;
 };
