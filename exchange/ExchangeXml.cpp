@@ -454,6 +454,16 @@ bool ReadExamNode(ExamRecord& exam, const pugi::xml_node& node, std::string& err
     return true;
 }
 
+bool SameExamInDocument(const ExamRecord& a, const ExamRecord& b)
+{
+    const auto reals = [](const ExamRecord& e) {
+        return std::vector<std::string>{Real(e.R0Flat), Real(e.R0Steep), Real(e.PFlat), Real(e.PSteep),
+                                        Real(e.FlatAxis)};
+    };
+    return a.Topographer == b.Topographer && DateText(a.date) == DateText(b.date) && a.IsLeftEye == b.IsLeftEye &&
+           reals(a) == reals(b);
+}
+
 bool ReadLensNode(LensRecord& lens, const pugi::xml_node& node, std::string& error)
 {
     for (const LensAttr& a : LensAttrs()) {

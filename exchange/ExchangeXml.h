@@ -49,6 +49,9 @@ bool XmlAttributeBool(const pugi::xml_node& node, const char* name);
 // The last name gains the import day's mark " yyyy-m-d".
 bool ReadPatientNode(PatientRecord& patient, const pugi::xml_node& node, std::string& error);
 bool ReadExamNode(ExamRecord& exam, const pugi::xml_node& node, std::string& error);
+// True when the two exams are one as a document tells: the same make, exam date, eye, R0
+// and p values and flat axis, compared as written there.
+bool SameExamInDocument(const ExamRecord& a, const ExamRecord& b);
 // Also refuses zone counts outside 0 to 10.
 bool ReadLensNode(LensRecord& lens, const pugi::xml_node& node, std::string& error);
 

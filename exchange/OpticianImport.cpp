@@ -227,11 +227,20 @@ bool NothingThere(const QString& path)
     return !fi.exists() && !fi.isSymLink();
 }
 
+// True when the file's owners are this very exam (another package of the patient may have
+// stored it twice): a missing file is filled only from its own exam, never another person's.
+bool OwnedOnlyBy(const std::vector<ExamRecord>& owners, const ExamRecord& exam)
+{
+    return !owners.empty() && std::all_of(owners.begin(), owners.end(), [&](const ExamRecord& owner) {
+        return SameExamInDocument(owner, exam);
+    });
+}
+
 // Why one of the exams cannot join the optician's folder, checked under the write lock: its
 // name begins another stored exam's name (or the reverse), or an exam row bears it already
 // and the stored file differs from the package's. The same exam from a second package of
 // the patient shares the stored file; a stored file that is missing (its package came
-// without it) is filled from this one.
+// without it) is filled from that same exam.
 std::string StoredNameConflict(const std::vector<ExchangeExam>& exams, const std::string& folderName,
                                const QDir& folder, const std::vector<Entry>& entries)
 {
@@ -240,18 +249,24 @@ std::string StoredNameConflict(const std::vector<ExchangeExam>& exams, const std
         if (x.exam.Topographer == "Manual" || name.empty())
             continue;
         QSqlError failure;
+        const std::string unread = "the stored exams could not be read. ";
         const std::optional<std::string> overlap = ClashingExamFileName(name, folderName, &failure);
         const RowCheck rows = !overlap          ? RowCheck::Unknown
                               : overlap->empty() ? ExamRowNamesFile(name, folderName, &failure)
                                                  : RowCheck::NoRow;
         if (rows == RowCheck::Unknown)
-            return "the stored exams could not be read. " + InWords(failure).toStdString();
+            return unread + InWords(failure).toStdString();
         std::string clash = *overlap;
         if (rows == RowCheck::Named)
             for (const std::string& file : ExamOwnedFileNames(x.exam.Topographer, name))
                 if (const Entry* e = FindEntry(entries, file)) {
                     const QString path = folder.filePath(QString::fromStdString(file));
-                    if (!NothingThere(path) && !SameBytes(path, e->bytes))
+                    if (SameBytes(path, e->bytes))
+                        continue;
+                    std::optional<std::vector<ExamRecord>> owners;
+                    if (NothingThere(path) && !(owners = ExamsOwningFile(file, folderName, &failure)))
+                        return unread + InWords(failure).toStdString();
+                    if (!owners || !OwnedOnlyBy(*owners, x.exam))
                         clash = name;
                 }
         if (!clash.empty())

@@ -699,7 +699,7 @@ TEST_F(ImportTest, ExamsThatCameWithoutTheirFilesAreNamed)
 }
 
 // The same package sent again with the file it lacked fills the stored exam's file: the exam
-// then shows the cornea its file was made from.
+// then shows the cornea its file was made from. Only that exam's package fills it.
 TEST_F(ImportTest, AnExamsFileSentAgainIsStoredAndShows)
 {
     ASSERT_TRUE(InitialiseAnalyser());
@@ -724,11 +724,52 @@ TEST_F(ImportTest, AnExamsFileSentAgainIsStoredAndShows)
     EXPECT_NE(ui.messages[0].text.find("\nMedmont exam m1.mxf of "), std::string::npos) << ui.messages[0].text;
     ExamRecord exam = CurrentPatient.RightExams(1);
     ASSERT_EQ(exam.FileName, "m1.mxf");
+    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
 
+    // Another exam's file of the same name, or of a name that differs only in case, is no
+    // fill of Ann's exam: it is refused as the clash it is, and nothing is written.
+    KnownCornea steeper = toric;
+    steeper.R0 = 7.4;
+    steeper.R0Steep = 7.2;
+    WriteMedmontExport((Home() + "/other.mxf").toStdString(), steeper);
+    QFile otherExport(Home() + "/other.mxf");
+    ASSERT_TRUE(otherExport.open(QIODevice::ReadOnly));
+    const QByteArray otherFile = otherExport.readAll();
+    const QByteArray xml = Unscrambled(withoutIt.at(0).second);
+    const struct
+    {
+        const char* what;
+        QByteArray document;
+        const char* name;
+    } others[] = {
+        {"Cara's exam", AsCaras(WithExamAttributes(xml, "m1.mxf", {{"dblR0Flat", "7.4"}, {"dblR0Steep", "7.2"}})),
+         "m1.mxf"},
+        {"another make", WithExamAttributes(xml, "m1.mxf", {{"strTopographer", "Zeiss"}}), "m1.mxf"},
+        {"another day", WithExamAttributes(xml, "m1.mxf", {{"dtmDate", "06/03/2026 09:30:00"}}), "m1.mxf"},
+        {"the other eye", WithExamAttributes(xml, "m1.mxf", {{"eye", "L"}}), "m1.mxf"},
+        {"another p value", WithExamAttributes(xml, "m1.mxf", {{"dblPFlat", "0.7"}}), "m1.mxf"},
+        {"another flat axis", WithExamAttributes(xml, "m1.mxf", {{"dblFlatAxis", "90"}}), "m1.mxf"},
+        {"the name in other case", WithExamAttributes(xml, "m1.mxf", {{"strFileName", "M1.mxf"}}), "M1.mxf"},
+    };
+    for (const auto& other : others) {
+        const std::string sent = (Home() + "/other.zip").toStdString();
+        WriteZip(sent, {{"emailexport.xml", other.document}, {other.name, otherFile}});
+        ui.messages.clear();
+        EXPECT_FALSE(ImportOpticianZip(sent, m_opticianId)) << other.what;
+        EXPECT_EQ(ui.messages.size() == 1 ? ui.messages[0].text : "",
+                  "Failed to read " + sent + ": the exam file name \"" + other.name +
+                      "\" clashes with the stored exam file \"" + other.name + "\"")
+            << other.what;
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("m1.mxf"))) << other.what;
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("M1.mxf"))) << other.what;
+        EXPECT_EQ(Rows("Patient"), 1) << other.what;
+        EXPECT_EQ(Rows("Exam"), 3) << other.what;
+    }
+
+    // Ann's own package sent again fills her exam's file.
     ui.messages.clear();
     ASSERT_TRUE(ImportOpticianZip(zip, m_opticianId)) << (ui.messages.empty() ? "" : ui.messages.back().text);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
-    const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
     QFile stored(folder.filePath("m1.mxf"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), examFile);
