@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -50,7 +51,8 @@ void PressArrow(Spinex1* box, bool up)
 // The wall clock to the second, read apart from the code under test.
 Date Clock()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    // std::time, as the setters read it: a finer clock may already be a second on.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(std::time(nullptr));
     Date d;
     EXPECT_TRUE(Date::Make(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
                            now.time().minute(), now.time().second(), d));
