@@ -14,7 +14,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: mendra-send COMMAND  (the path of a Medmont export, Keratron, or TopCon followed by a file name)\n";
 
-// Why the program could not be reached, in the user's words.
+// Why the program could not be reached or gave no answer, in the user's words.
 const char* NotReached(QLocalSocket::LocalSocketError error)
 {
     switch (error) {
@@ -80,6 +80,10 @@ int main(int argc, char** argv)
     QByteArray answer;
     while (answer.isEmpty() && socket.waitForReadyRead(10000))
         answer += socket.read(1);
+    if (answer.isEmpty() && socket.error() == QLocalSocket::SocketTimeoutError) {
+        std::fprintf(stderr, "mendra-send: %s\n", NotReached(socket.error()));
+        return 1;
+    }
     if (answer.isEmpty() || answer[0] != RequestAccepted) {
         std::fprintf(stderr, "mendra-send: %s\n", NotTaken(answer));
         return 1;

@@ -13,6 +13,7 @@
 #include "topography/Analyser.h"
 
 #include <QDialog>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -370,4 +371,23 @@ TEST_F(LinkImports, MendraSendSaysWhenTooManyExamsAreWaiting)
     EXPECT_EQ(sent.err, "mendra-send: CORVIA has too many exams waiting to be imported and did not take this one. "
                         "Send it again once it has imported them.\n");
     EXPECT_EQ(wiring.Server().Acknowledged(), static_cast<int>(LocalImportServer::MaxWaitingRequests));
+}
+
+// A program that takes the connection but gives no answer within mendra-send's wait (one
+// that hangs): mendra-send says that CORVIA did not answer.
+TEST(MendraSend, SaysCorviaDidNotAnswerWhenNoAnswerComes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLocalServer hung; // listens, and never reads nor answers
+    ASSERT_TRUE(hung.listen(folder.path() + "/" + QLatin1String(ImportServerName)));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CORVIA_MENDRA_SEND), {folder.path() + "/T1.mxf"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()),
+              "mendra-send: CORVIA did not answer. The exam was not sent.\n");
 }
