@@ -1,7 +1,6 @@
 #include "database/DatabaseMaintenance.h"
 
 #include "catalogue/ProgramFolder.h"
-#include "common/ExamFiles.h"
 #include "common/MainWindowLink.h"
 #include "common/UiServices.h"
 #include "common/WorkingState.h"
@@ -13,8 +12,6 @@
 #include "database/PatientTreeKey.h"
 #include "database/ScopedTransaction.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -29,4 +29,3 @@ std::optional<std::string> ClashingExamFileName(const std::string& fileName, con
 // the error in `failure`, when the rows could not be read: the file may be an exam's.
 std::optional<std::vector<ExamRecord>> ExamsOwningFile(const std::string& file, const std::string& spare1,
                                                        QSqlError* failure = nullptr);
-
