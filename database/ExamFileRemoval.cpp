@@ -71,13 +71,19 @@ bool RemoveContents(const fs::path& dir, const std::string& below, const KeepFil
     return true;
 }
 
+// True unless the rows show that no stored exam owns the file.
+bool MayBeOwned(const std::string& spare1, const std::string& name)
+{
+    const std::optional<std::vector<ExamRecord>> owners = ExamsOwningFile(name, spare1);
+    return !owners || !owners->empty();
+}
+
 } // namespace
 
 void RemoveUnownedExamFile(const std::string& spare1, const std::string& name)
 {
     const std::string path = ExamFilePath(spare1, name);
-    const std::optional<std::vector<ExamRecord>> owners = ExamsOwningFile(name, spare1);
-    if (path.empty() || !owners || !owners->empty())
+    if (path.empty() || MayBeOwned(spare1, name))
         return;
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(path, ec)))
@@ -131,8 +137,5 @@ void EmptyExamFilesFolder()
     // deleted keeps its files, and so does everything when the rows cannot be read.
     ScopedTransaction lock;
     if (lock.Begun())
-        DeleteFolderContents(examFiles, [](const std::string& spare1, const std::string& name) {
-            const std::optional<std::vector<ExamRecord>> owners = ExamsOwningFile(name, spare1);
-            return !owners || !owners->empty();
-        });
+        DeleteFolderContents(examFiles, MayBeOwned);
 }

@@ -215,27 +215,11 @@ TEST_F(ImportTest, TwoProgramsImportingPackagesAtOnceBothLand)
 {
     const std::string zip = (Home() + "/pkg.zip").toStdString();
     PackAndSwitch(zip);
-    const QString database = DBConnection().databaseName();
-    auto importer = [&](ChildPrograms& programs) {
-        return programs.Start(
-            [&] {
-                CloseDatabase();
-                QString path = database;
-                return OpenDBAccess2000(path);
-            },
-            [&] {
-                if (ImportOpticianZip(zip, m_opticianId))
-                    return 0;
-                std::fprintf(stderr, "%s\n", ui.messages.empty() ? "" : ui.messages.back().text.c_str());
-                return 1;
-            },
-            2);
-    };
     constexpr int Rounds = 20;
     for (int round = 1; round <= Rounds; ++round) {
         ChildPrograms programs;
-        const pid_t a = importer(programs);
-        const pid_t b = importer(programs);
+        const pid_t a = PackageImporter(programs, zip);
+        const pid_t b = PackageImporter(programs, zip);
         programs.Ready(2);
         programs.Go(2);
         EXPECT_EQ(ChildPrograms::ExitCode(a), 0) << "round " << round;
@@ -252,22 +236,11 @@ TEST_F(ImportTest, AFailedImportLeavesTheFilesAnotherProgramStoredMeanwhile)
 {
     const std::string zip = (Home() + "/pkg.zip").toStdString();
     PackAndSwitch(zip);
-    const QString database = DBConnection().databaseName();
     const QDir folder(QString::fromStdString(ExamFilesDir) + "/Bobs  Optics");
-    // This program's exam rows are refused; a trigger of its own connection spares the other's.
-    QSqlQuery refuse(DBConnection());
-    ASSERT_TRUE(refuse.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Exam BEGIN SELECT RAISE(ABORT, 'disk "
-                            "trouble'); END"));
-    refuse.finish();
+    RefuseThisProgramsExamRows();
     for (int round = 1; round <= 3; ++round) {
         ChildPrograms programs;
-        const pid_t other = programs.Start(
-            [&] {
-                CloseDatabase();
-                QString path = database;
-                return OpenDBAccess2000(path);
-            },
-            [&] { return ImportOpticianZip(zip, m_opticianId) ? 0 : 1; }, 2);
+        const pid_t other = PackageImporter(programs, zip);
         programs.Ready(1);
         int otherImported = -1;
         {
@@ -307,18 +280,6 @@ protected:
                             AsCaras(WithExamAttributes(WithoutExam(xml, "K1"), "m1.mxf", {{"strFileName", "K1.XLB"}}))},
                            {"K1.XLB", carasFile}});
     }
-    // A second program that opens the database afresh and, at the go, imports Cara's package.
-    pid_t CarasImport(ChildPrograms& programs)
-    {
-        const QString database = DBConnection().databaseName();
-        return programs.Start(
-            [database] {
-                CloseDatabase();
-                QString path = database;
-                return OpenDBAccess2000(path);
-            },
-            [this] { return ImportOpticianZip(caraZip, m_opticianId) ? 0 : 1; }, 2);
-    }
     QByteArray Stored(const char* name) const
     {
         QFile f(folder.filePath(name));
@@ -335,12 +296,9 @@ protected:
 // file is one Ann's import wrote. The undo takes Ann's files away but that one.
 TEST_F(OverlappingNames, AFailedImportsUndoKeepsAFileAnotherMakesExamStoredMeanwhile)
 {
-    QSqlQuery refuse(DBConnection());
-    ASSERT_TRUE(refuse.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Exam BEGIN SELECT RAISE(ABORT, 'disk "
-                            "trouble'); END"));
-    refuse.finish();
+    RefuseThisProgramsExamRows();
     ChildPrograms programs;
-    const pid_t other = CarasImport(programs);
+    const pid_t other = PackageImporter(programs, caraZip);
     programs.Ready(1);
     int otherImported = -1;
     {
@@ -364,7 +322,7 @@ TEST_F(OverlappingNames, ADeletesCleanUpKeepsAFileAnotherMakesExamStoredMeanwhil
     ASSERT_TRUE(ImportOpticianZip(annZip, m_opticianId));
     ASSERT_TRUE(QSqlQuery(DBConnection()).exec("DELETE FROM Exam WHERE FileName = 'K1'"));
     ChildPrograms programs;
-    const pid_t other = CarasImport(programs);
+    const pid_t other = PackageImporter(programs, caraZip);
     programs.Ready(1);
     programs.Go(1);
     ASSERT_EQ(ChildPrograms::ExitCode(other), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChildPrograms.h"
 #include "DefaultsFolderTest.h"
 
 #include "common/Date.h"
@@ -7,6 +8,7 @@
 #include "database/LensStore.h"
 #include "database/PatientStore.h"
 #include "exchange/ExchangePackage.h"
+#include "exchange/OpticianImport.h"
 #include "exchange/Scrambler.h"
 
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <QVariant>
 
 #include <zip.h>
+
+#include <cstdio>
 
 #include <string>
 #include <utility>
@@ -129,6 +133,33 @@ protected:
         ASSERT_TRUE(q.exec());
         m_opticianId = std::to_string(q.lastInsertId().toInt());
         ui.messages.clear();
+    }
+    // A second program: a child that opens this database afresh and, at the go, imports the
+    // package; exit 0 when imported, else 1 after printing its last message.
+    pid_t PackageImporter(ChildPrograms& programs, const std::string& zip)
+    {
+        const QString database = DBConnection().databaseName();
+        return programs.Start(
+            [database] {
+                CloseDatabase();
+                QString path = database;
+                return OpenDBAccess2000(path);
+            },
+            [this, zip] {
+                if (ImportOpticianZip(zip, m_opticianId))
+                    return 0;
+                std::fprintf(stderr, "%s\n", ui.messages.empty() ? "" : ui.messages.back().text.c_str());
+                return 1;
+            },
+            2);
+    }
+    // This program's exam rows are refused; a trigger of its own connection spares another
+    // program's.
+    static void RefuseThisProgramsExamRows()
+    {
+        QSqlQuery refuse(DBConnection());
+        ASSERT_TRUE(refuse.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Exam BEGIN SELECT RAISE(ABORT, "
+                                "'disk trouble'); END"));
     }
     static int Rows(const char* table)
     {
